@@ -1,0 +1,21 @@
+#include "cartridge/build.hpp"
+
+#include "cartridge/boards/discrete.hpp"
+
+namespace trevane::cartridge {
+namespace {
+
+/// No two families serve the same mapper number.
+constexpr std::array FAMILIES = {
+    discrete::build,
+};
+
+} // namespace
+
+Result<Built> build(const RomImage& image, Ticks cycle) {
+    for (const auto family : FAMILIES)
+        if (Built board = family(image.info.mapper, image, cycle)) return board;
+    return fail("mapper " + std::to_string(image.info.mapper) + " is not implemented yet");
+}
+
+} // namespace trevane::cartridge

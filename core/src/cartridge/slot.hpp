@@ -1,0 +1,45 @@
+#pragma once
+
+#include "cartridge/connector.hpp"
+
+namespace trevane::cartridge {
+
+/// The console's side of the connector. It owns the cartridge, and spares the busiest operations their virtual
+/// call on the many boards that leave them at the defaults.
+///
+/// A copy holds the same cartridge, so the picture unit can be copied to have a state read into it.
+class Slot {
+public:
+    explicit Slot(Built inserted = make<Empty>())
+        : cartridge(std::move(inserted)), windows(cartridge->banked()), plain(cartridge->plain_operations()) {}
+
+    Cartridge& operator*() const { return *cartridge; }
+    Cartridge* operator->() const { return cartridge.get(); }
+
+    CpuRead cpu_read(u16 address, Ticks time) const {
+        if (plain.cpu_read) return windows->base_cpu_read(address);
+        return cartridge->cpu_read(address, time);
+    }
+
+    void cpu_write(u16 address, u8 value, Ticks time) const {
+        if (plain.cpu_write) windows->base_cpu_write(address, value);
+        else cartridge->cpu_write(address, value, time);
+    }
+
+    std::optional<u8> ppu_read(u16 address, Ticks time) const {
+        return plain.ppu_read ? windows->base_ppu_read(address) : cartridge->ppu_read(address, time);
+    }
+
+    std::optional<bool> ciram_a10(u16 address) const {
+        return plain.ciram_a10 ? windows->base_ciram_a10(address) : cartridge->ciram_a10(address);
+    }
+
+    bool irq() const { return !plain.irq && cartridge->irq(); }
+
+private:
+    std::shared_ptr<Cartridge> cartridge;
+    Banked* windows; ///< Loading a state replaces a cartridge's contents, never the object, so this stays valid.
+    PlainOperations plain;
+};
+
+} // namespace trevane::cartridge

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+#include <set>
+
+#include "cartridge/build.hpp"
+#include "support/storm.hpp"
+
+namespace trevane::test {
+namespace {
+
+struct Row {
+    u16 mapper;
+    std::vector<u8> submappers = {0}; ///< Those that make a difference to the board.
+};
+
+// clang-format off
+const std::vector<Row> ROWS = {
+    // discrete
+    {0},
+};
+// clang-format on
+
+class EveryBoard : public testing::TestWithParam<Row> {
+protected:
+    /// For each submapper: ROM with a battery, CHR RAM with no PRG RAM, and a large four-screen cartridge.
+    static std::vector<Cart> carts() {
+        std::vector<Cart> all;
+        for (const u8 submapper : GetParam().submappers)
+            for (Cart cart : {
+                     Cart{.prg_ram = 0, .prg_nvram = 8 * KiB, .mirroring = 'V'},
+                     Cart{.prg = 128 * KiB, .chr = 0, .prg_ram = 0, .chr_ram = 32 * KiB, .battery = true},
+                     Cart{.prg = 1 * MiB, .chr = 512 * KiB, .prg_ram = 32 * KiB, .mirroring = '4'},
+                 }) {
+                cart.mapper = GetParam().mapper;
+                cart.submapper = submapper;
+                cart.misc = Random(cart.mapper).bytes(KiB);
+                all.push_back(cart);
+            }
+        return all;
+    }
+
+    static std::string describe(const Cart& cart) {
+        return "submapper " + std::to_string(cart.submapper) + ", PRG " + std::to_string(cart.prg) + ", CHR " +
+               std::to_string(cart.chr) + ", RAM " + std::to_string(cart.prg_ram + cart.prg_nvram);
+    }
+};
+
+TEST_P(EveryBoard, ReplaysFromAStateAndKeepsItsBatteryMemory) {
+    for (const Cart& cart : carts()) {
+        SCOPED_TRACE(describe(cart));
+        const cartridge::RomImage image = noisy_image(cart);
+        Rig original(image);
+        const std::optional<Bytes> battery_at_power_on = original->battery_ram();
+        storm(original, 1, 500);
+
+        for (u64 seed = 2; seed < 6; ++seed) {
+            Rig fresh(image);
+            fresh.time = original.time;
+            ASSERT_EQ(failure(fresh.load_state(original.save_state())), "");
+            ASSERT_EQ(storm(fresh, seed, 500), storm(original, seed, 500));
+            ASSERT_TRUE(fresh.save_state() == original.save_state());
+        }
+
+        // The front end sizes the save RAM once, at power-on.
+        const std::optional<Bytes> battery = original->battery_ram();
+        ASSERT_EQ(battery.has_value(), battery_at_power_on.has_value());
+        if (!battery) continue;
+        ASSERT_EQ(battery->size(), battery_at_power_on->size());
+        for (const Bytes& save : {*battery, Random(cart.mapper).bytes(battery->size())}) {
+            Rig next_day(image);
+            ASSERT_TRUE(next_day->restore_battery(save));
+            ASSERT_TRUE(next_day->battery_ram() == save);
+        }
+    }
+}
+
+TEST_P(EveryBoard, SurvivesEmptyTinyAndOddMemories) {
+    for (const u8 submapper : GetParam().submappers)
+        for (Cart cart : {
+                 Cart{.prg = 0, .chr = 0, .prg_ram = 0},
+                 Cart{.prg = 1, .chr = 1, .prg_ram = 0, .prg_nvram = 128},
+                 Cart{.prg = 3000, .chr = 0, .prg_ram = 2048, .prg_nvram = 512, .chr_ram = 128, .mirroring = '4'},
+                 Cart{
+                     .prg = 8 * KiB, .chr = 0, .prg_ram = 1, .chr_ram = 8 * KiB, .chr_nvram = 128, .battery = true},
+                 Cart{.prg = 40 * KiB + 7, .chr = 5 * KiB + 3, .prg_nvram = 128, .misc = {1, 2, 3}},
+             }) {
+            cart.mapper = GetParam().mapper;
+            cart.submapper = submapper;
+            SCOPED_TRACE(describe(cart));
+            const cartridge::RomImage image = noisy_image(cart);
+            Rig rig(image), fresh(image);
+            storm(rig, 7, 1000);
+            ASSERT_EQ(failure(fresh.load_state(rig.save_state())), "");
+            if (const std::optional<Bytes> battery = rig->battery_ram()) {
+                ASSERT_TRUE(Rig(image)->restore_battery(*battery));
+            }
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Mapper, EveryBoard, testing::ValuesIn(ROWS),
+                         [](const auto& row) { return std::to_string(row.param.mapper); });
+
+TEST(BoardSelection, ServesExactlyTheMappersOfTheTable) {
+    std::set<u16> listed, served;
+    for (const Row& row : ROWS) listed.insert(row.mapper);
+
+    cartridge::RomImage image = make_image({.prg = 32 * KiB, .chr = 8 * KiB});
+    for (u16 mapper = 0; mapper < 4096; ++mapper)
+        for (u8 submapper = 0; submapper < 16; ++submapper) {
+            image.info.mapper = mapper;
+            image.info.submapper = submapper;
+            if (cartridge::build(image, Rig::CYCLE)) served.insert(mapper);
+        }
+    EXPECT_EQ(served, listed);
+    EXPECT_EQ(cartridge::build(image, Rig::CYCLE).error(), "mapper 4095 is not implemented yet");
+}
+
+} // namespace
+} // namespace trevane::test
