@@ -51,6 +51,13 @@ constexpr T with_bits(T word, u64 mask, u64 value) {
 constexpr u16 with_low_byte(u16 word, u8 value) { return with_bits(word, 0x00FF, value); }
 constexpr u16 with_high_byte(u16 word, u8 value) { return with_bits(word, 0xFF00, value << 8); }
 
+/// The low `width` bits of `value` in the opposite order.
+constexpr unsigned reversed_bits(unsigned value, unsigned width) {
+    unsigned result = 0;
+    for (unsigned i = 0; i < width; ++i) result = result << 1 | bit(value, i);
+    return result;
+}
+
 /// The non-negative remainder, so that negative values count back from `length`. A length of 0 counts as 1.
 constexpr u64 modulo(i64 value, u64 length) {
     if (length == 0) return 0;

@@ -1,6 +1,7 @@
 #include "cartridge/build.hpp"
 
 #include "cartridge/boards/discrete.hpp"
+#include "cartridge/boards/jycompany.hpp"
 
 namespace trevane::cartridge {
 namespace {
@@ -8,6 +9,7 @@ namespace {
 /// No two families serve the same mapper number.
 constexpr std::array FAMILIES = {
     discrete::build,
+    jycompany::build,
 };
 
 } // namespace

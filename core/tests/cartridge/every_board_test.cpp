@@ -16,6 +16,8 @@ struct Row {
 const std::vector<Row> ROWS = {
     // discrete
     {0},
+    // jycompany
+    {35}, {90}, {91, {0, 1}}, {209}, {211},
 };
 // clang-format on
 
