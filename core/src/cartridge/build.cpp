@@ -1,7 +1,9 @@
 #include "cartridge/build.hpp"
 
 #include "cartridge/boards/discrete.hpp"
+#include "cartridge/boards/irem.hpp"
 #include "cartridge/boards/jycompany.hpp"
+#include "cartridge/boards/konami.hpp"
 
 namespace trevane::cartridge {
 namespace {
@@ -9,7 +11,9 @@ namespace {
 /// No two families serve the same mapper number.
 constexpr std::array FAMILIES = {
     discrete::build,
+    irem::build,
     jycompany::build,
+    konami::build,
 };
 
 } // namespace
