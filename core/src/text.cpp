@@ -1,5 +1,7 @@
 #include "text.hpp"
 
+#include <array>
+
 namespace trevane {
 namespace {
 
@@ -26,6 +28,13 @@ Sequence first_sequence(std::string_view text) {
     return {length, true};
 }
 
+std::string to_utf8(char32_t character) {
+    const int tail = character < 0x80 ? 0 : character < 0x800 ? 1 : character < 0x10000 ? 2 : 3;
+    std::string text(1, (tail ? 0xFF80 >> tail : 0) | character >> 6 * tail);
+    for (int i = tail - 1; i >= 0; --i) text += 0x80 | (character >> 6 * i & 0x3F);
+    return text;
+}
+
 } // namespace
 
 bool valid_utf8(std::string_view text) {
@@ -45,6 +54,30 @@ std::string lossy_utf8(std::string_view text) {
         text.remove_prefix(sequence.length);
     }
     return result;
+}
+
+std::optional<char32_t> first_character(std::string_view utf8) {
+    if (utf8.empty()) return std::nullopt;
+    const std::size_t length = first_sequence(utf8).length;
+    char32_t character = u8(utf8[0]) & (length == 1 ? 0xFF : 0x7F >> length);
+    for (const u8 byte : utf8.substr(1, length - 1)) character = character << 6 | (byte & 0x3F);
+    return character;
+}
+
+std::string character_literal(char32_t character) {
+    switch (character) {
+    case '\'': return R"('\'')";
+    case '\\': return R"('\\')";
+    case '\0': return R"('\0')";
+    case '\t': return R"('\t')";
+    case '\n': return R"('\n')";
+    case '\r': return R"('\r')";
+    }
+    const bool control = character < 0x20 || (character >= 0x7F && character < 0xA0);
+    if (!control) return "'" + to_utf8(character) + "'";
+    std::array<char, 16> escaped;
+    std::snprintf(escaped.data(), escaped.size(), R"('\u{%x}')", unsigned(character));
+    return escaped.data();
 }
 
 std::string ascii_lower(std::string_view text) {
