@@ -36,6 +36,12 @@ struct Banked {
 
     void set_mirroring(Mirroring arrangement) { mirroring = arrangement; }
 
+    /// For a board that always carries this much CHR RAM, whatever the image holds. The windows stay as they are.
+    void replace_chr_with_ram(u64 size) {
+        chr = Memory(size);
+        chr_writable = true;
+    }
+
     /// How many whole banks of that size the PRG holds.
     i64 prg_banks(unsigned size_kib) const { return prg.size() / (size_kib * KiB); }
 

@@ -4,6 +4,8 @@
 #include "cartridge/boards/irem.hpp"
 #include "cartridge/boards/jycompany.hpp"
 #include "cartridge/boards/konami.hpp"
+#include "cartridge/boards/mmc1.hpp"
+#include "cartridge/boards/mmc3.hpp"
 
 namespace trevane::cartridge {
 namespace {
@@ -14,6 +16,8 @@ constexpr std::array FAMILIES = {
     irem::build,
     jycompany::build,
     konami::build,
+    mmc1::build,
+    mmc3::build,
 };
 
 } // namespace
