@@ -1,0 +1,39 @@
+#pragma once
+
+/// The picture unit's memory bus, as the dot pipeline uses it.
+
+#include "ppu/ppu.hpp"
+
+namespace trevane {
+namespace ppu {
+
+constexpr u32 ciram_index(u16 address, bool page) { return page << 10 | (address & 0x3FF); }
+
+} // namespace ppu
+
+template <Ppu::Path path>
+inline void Ppu::report(u16 address) {
+    if (path != Path::Direct && watch) cart->ppu_address(address, time);
+}
+
+/// Where nothing answers, the data lines still hold the low byte of the address.
+template <Ppu::Path path>
+inline u8 Ppu::bus_read(u16 address) {
+    constexpr bool direct = path == Path::Direct;
+    if (address >= 0x2000) {
+        const auto page = direct ? cart.banked().base_ciram_a10(address) : cart.ciram_a10(address);
+        if (page) return ciram[ppu::ciram_index(address, *page)];
+    }
+    return (direct ? cart.banked().base_ppu_read(address) : cart.ppu_read(address, time)).value_or(address);
+}
+
+/// A read made for rendering, with which an access to $2007 can collide.
+template <Ppu::Path path>
+inline u8 Ppu::fetch(u16 address) {
+    if (path == Path::General && octal) address = with_low_byte(address, *std::exchange(octal, std::nullopt));
+    bus_data = bus_read<path>(address);
+    if (path == Path::General && std::exchange(refill_from_fetch, false)) buffer = bus_data;
+    return bus_data;
+}
+
+} // namespace trevane
