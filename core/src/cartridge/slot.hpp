@@ -34,6 +34,10 @@ public:
         return plain.ciram_a10 ? windows->base_ciram_a10(address) : cartridge->ciram_a10(address);
     }
 
+    /// Whether the picture unit may go further still, and read `banked()` without asking each time.
+    bool plain_video() const { return plain.ppu_read && plain.ciram_a10; }
+    const Banked& banked() const { return *windows; }
+
     bool irq() const { return !plain.irq && cartridge->irq(); }
 
 private:

@@ -2,7 +2,10 @@
 /// settled state in which the position in the line alone decides what those dots do. So each settled state has a
 /// table with a stride for every dot: the pipeline's own code, compiled for that position with its decisions made.
 ///
-/// Whatever may end a settled state calls `unsettle`. Strides are then plain steps until the unit has settled again.
+/// Whatever may end a settled state calls `unsettle`. Strides are then plain steps until the unit has settled
+/// again.
+
+#include <algorithm>
 
 #include "ppu/render.hpp"
 
@@ -79,7 +82,7 @@ struct Ppu::Strides {
     template <Path path, u32... dots>
     static constexpr Table rendering_table(std::integer_sequence<u32, dots...>) {
         Table table = filled_with(stepping);
-        ((table[dots] = rendering<path, first_alike(dots)>), ...);
+        std::ranges::copy(std::array{rendering<path, first_alike(dots)>...}, table.begin());
         return table;
     }
 
