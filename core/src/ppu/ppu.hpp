@@ -19,9 +19,6 @@ public:
 
     Ppu(const Timing& timing, cartridge::Built cartridge, double latch_decay_seconds, const PowerOn& power_on = {});
 
-    /// Whether the unit wakes in its reset state, as it does unless told otherwise. That state lasts until the
-    /// pre-render line, and in it $2000, $2001, $2005 and $2006 cannot be written.
-    void start_in_reset(bool in_reset) { resetting = in_reset; }
     void reset();
 
     /// Advances to the first dot at or after `until`.
@@ -51,6 +48,10 @@ public:
     void record(R& r);
 
     cartridge::Slot cart;
+
+    /// The reset state lasts until the pre-render line. In it $2000, $2001, $2005 and $2006 cannot be written.
+    /// The board clears it on the models that are switched on without one.
+    bool resetting = true;
 
     // For others to read.
     Timing timing;
@@ -243,7 +244,6 @@ private:
     u8 buffer = 0;  ///< What the next read of $2007 answers.
     u8 latch = 0;   ///< The charge left on the register port's data lines.
     std::array<Ticks, 8> latch_times = {};
-    bool resetting = true;
     bool vbl_suppress = false;
     u8 skip_sample = 0;
     std::vector<Event> events; ///< Earliest first.
@@ -287,7 +287,7 @@ private:
     std::array<Lane, 8> lanes = {};
     std::array<u64, 8> plan; ///< Where each lane's first pixel was placed on this line; `WIDTH` for nowhere.
     bool zh = false;         ///< The next line start arms the lanes' X counters.
-    u8 leaking = 0;          ///< Lanes that put their first pixel out at once, the skipped dot having armed them late.
+    u8 leaking = 0; ///< Lanes that put their first pixel out at once, the skipped dot having armed them late.
     std::array<u8, WIDTH> sprite_line = {};
 
     RecentPixel last_pixel, prev_pixel;

@@ -82,7 +82,7 @@ struct Ppu::Strides {
     template <Path path, u32... dots>
     static constexpr Table rendering_table(std::integer_sequence<u32, dots...>) {
         Table table = filled_with(stepping);
-        std::ranges::copy(std::array{rendering<path, first_alike(dots)>...}, table.begin());
+        std::ranges::copy(std::initializer_list<Stride>{rendering<path, first_alike(dots)>...}, table.begin());
         return table;
     }
 
