@@ -8,6 +8,14 @@ class Ppu;
 
 namespace trevane::peripherals {
 
+/// The lines that a write to $4016 drives.
+enum OutLine : u8 { OUT0 = 0x01, OUT1 = 0x02, OUT2 = 0x04 };
+
+/// The lines that a read of $4016 or $4017 samples.
+enum DataLine : u8 { D0 = 0x01, D1 = 0x02, D2 = 0x04, D3 = 0x08, D4 = 0x10, D1_TO_D4 = D1 | D2 | D3 | D4 };
+
+constexpr u8 drive(DataLine line, bool high) { return high ? line : 0; }
+
 /// What sits in a controller port. Every call shows the picture unit, so that a device can follow the beam and
 /// tell the time.
 class PortDevice : public state::Snapshot {
