@@ -98,23 +98,22 @@ std::array<apu::LengthCounter*, 4> Apu::lengths() {
 
 // The cycle
 
-/// Everything in it inlines, so that the unit's counters are loaded once.
+/// Runs before `put` turns over, so the cycle is a get cycle, and an APU cycle, when `put` is still set.
 [[gnu::flatten]] void Apu::step() {
     quiet_left = 0; // `clock` counted one too many.
     catch_up();
 
-    put = !put;
     dmc.fired = false;
-    if (!put && frame_irq_clear) {
+    if (put && frame_irq_clear) {
         frame_irq = frame_irq_clear = false;
         update_irq();
     }
     count_down();
     clock_frame_counter();
     if (unsettled) settle_lengths();
-    if (triangle.clock_timer()) level_dirty = true;
-    if (!put) clock_half_rate_timers();
-    if (level_dirty) mix();
+    bool moved = triangle.clock_timer();
+    if (put) moved |= clock_half_rate_timers();
+    if (moved || level_dirty) mix();
 
     quiet_left = quiet_planned = quiet_cycles_ahead();
 }
@@ -126,28 +125,33 @@ void Apu::settle_lengths() {
     level_dirty = true;
 }
 
-void Apu::clock_half_rate_timers() {
+bool Apu::clock_half_rate_timers() {
     ++apu_cycle;
-    if (pulse1.clock_timer()) level_dirty = true;
-    if (pulse2.clock_timer()) level_dirty = true;
-    if (noise.clock_timer()) level_dirty = true;
-    if (dmc.clock_timer()) level_dirty = true;
+    bool moved = pulse1.clock_timer();
+    moved |= pulse2.clock_timer();
+    moved |= noise.clock_timer();
+    moved |= dmc.clock_timer();
     if (dmc.byte_ended()) end_dmc_byte();
+    return moved;
 }
 
 void Apu::mix() {
-    level_dirty = false;
-    pulse1.update_output();
-    pulse2.update_output();
-    noise.update_output();
+    if (level_dirty) {
+        level_dirty = false;
+        pulse1.update_output();
+        pulse2.update_output();
+        noise.update_output();
+    }
     const double others = triangle.output / 8227.0 + noise.output / 12241.0 + dmc.level / 22638.0;
     level = PULSE_LEVELS[pulse1.output + pulse2.output] + (others > 0 ? 159.79 / (1 / others + 100) : 0);
 }
 
 // Quiet cycles
 
-/// How many cycles will pass in which no flag, request or output can change.
+/// How many cycles will follow this step in which no flag, request or output can change.
 i32 Apu::quiet_cycles_ahead() const {
+    const i32 triangle_cycles = triangle.running() ? triangle.timer.count : apu::Timer::MAX;
+    if (triangle_cycles == 0) return 0;
     if (frame_irq_clear | enable_hold | ending | load_countdown | pending_delay) return 0;
 
     i32 apu_cycles = dmc.timer.count;
@@ -155,8 +159,8 @@ i32 Apu::quiet_cycles_ahead() const {
     if (pulse2.amplitude() > 0) apu_cycles = std::min(apu_cycles, pulse2.timer.count);
     if (noise.amplitude() > 0) apu_cycles = std::min(apu_cycles, noise.timer.count);
 
-    const i32 cycles = std::min<i32>(2 * apu_cycles + !put, next_frame_step.cycle - frame_cycle - 1);
-    return triangle.running() ? std::min(cycles, triangle.timer.count) : cycles;
+    const i32 sequencer_cycles = next_frame_step.cycle - frame_cycle - 1;
+    return std::min(std::min(triangle_cycles, sequencer_cycles), 2 * apu_cycles + put);
 }
 
 /// Counts the quiet cycles that have passed, and makes the next cycle a full step.

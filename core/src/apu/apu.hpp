@@ -29,9 +29,9 @@ public:
 
     /// One processor cycle, before its bus access.
     void clock() {
-        if (--quiet_left >= 0) [[likely]]
-            put = !put;
-        else step();
+        if (--quiet_left < 0) [[unlikely]]
+            step();
+        put = !put;
         resampler.add(level + expansion);
     }
 
@@ -61,7 +61,7 @@ private:
     void quarter_frame();
     void half_frame();
     void settle_lengths();
-    void clock_half_rate_timers();
+    bool clock_half_rate_timers();
     void end_dmc_byte();
     void mix();
 
@@ -89,7 +89,7 @@ private:
     }
 
     i32 quiet_planned = 0;
-    i32 quiet_left = 0;
+    i64 quiet_left = 0;
 
     const apu::Tables* tables;
     apu::Pulse pulse1{true};
@@ -123,7 +123,7 @@ private:
     bool late_reload;       ///< A byte that runs out just as the sample stops still starts a fetch.
 
     double level = 0;
-    bool level_dirty = true;
+    bool level_dirty = true; ///< Something other than a timer may have changed an output.
     apu::Resampler resampler;
 };
 

@@ -43,6 +43,7 @@ struct Pulse {
     bool clock_timer() {
         if (!timer.clock()) return false;
         step = (step - 1) % 8;
+        update_output();
         return true;
     }
     void run(i32 clocks) { step = (step - timer.run(clocks)) % 8; }
@@ -105,6 +106,7 @@ struct Noise {
     bool clock_timer() {
         if (!timer.clock()) return false;
         shift_by(1);
+        update_output();
         return true;
     }
     void run(i32 clocks) {

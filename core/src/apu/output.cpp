@@ -1,7 +1,7 @@
 #include "apu/output.hpp"
 
 #include <algorithm>
-#include <array>
+#include <memory>
 #include <numbers>
 #include <numeric>
 
@@ -10,6 +10,41 @@ namespace trevane {
 using std::numbers::pi;
 
 namespace apu {
+namespace {
+
+/// Output j is the sum over i of `taps[i] * input[4 * j + i]`, added in the order of i.
+///
+/// Floating-point sums cannot be reordered, but several can run side by side. So the input is first interleaved
+/// with itself: each value is paired with the one that has the same place in the second half of the outputs.
+std::vector<double> decimate(const std::vector<double>& taps, const double* input, u64 count) {
+    using Pair [[gnu::vector_size(2 * sizeof(double))]] = double;
+    constexpr u64 STRIDE = Resampler::OVERSAMPLING, TAPS = Resampler::TAPS, BATCH = 12;
+    if (count == 0) return {};
+
+    const u64 half = (count + 1) / 2, second = count - half; // An odd count has its middle output made twice.
+    const auto pairs = std::make_unique_for_overwrite<Pair[]>((half + BATCH) * STRIDE + TAPS);
+    const u64 length = (half - 1) * STRIDE + TAPS;
+    for (u64 i = 0; i < length; ++i) pairs[i] = Pair{input[i], input[second * STRIDE + i]};
+    std::fill_n(&pairs[length], BATCH * STRIDE, Pair{});
+
+    std::vector<double> output(count);
+    for (u64 first = 0; first < half; first += BATCH) {
+        Pair sums[BATCH] = {};
+        const Pair* window = &pairs[first * STRIDE];
+        for (const double tap : taps) {
+#pragma GCC unroll 12
+            for (u64 j = 0; j < BATCH; ++j) sums[j] += tap * window[j * STRIDE];
+            ++window;
+        }
+        for (u64 j = 0; j < BATCH && first + j < half; ++j) {
+            output[first + j] = sums[j][0];
+            output[second + first + j] = sums[j][1];
+        }
+    }
+    return output;
+}
+
+} // namespace
 
 std::vector<double> lowpass_taps(u64 count, double cutoff_hz, double rate) {
     const double f = cutoff_hz / rate;
@@ -43,40 +78,12 @@ void Resampler::finish_box() {
 }
 
 std::vector<double> Resampler::take_samples() {
-    constexpr u64 BATCH = 16; // Outputs summed side by side.
-    constexpr u64 SPAN = TAPS / OVERSAMPLING;
-
     const u64 count = samples.size() / OVERSAMPLING;
     const auto used = samples.begin() + count * OVERSAMPLING;
     history.insert(history.end(), samples.begin(), used);
     samples.erase(samples.begin(), used);
-
-    // Dealt out into one lane per phase, the inputs that one tap gives to consecutive outputs are neighbours. The
-    // compiler can then use vector arithmetic although every output still adds its terms in the order of the taps.
-    const u64 padded = (count + BATCH - 1) / BATCH * BATCH;
-    const u64 lane_length = padded + SPAN;
-    std::vector<double> lanes(OVERSAMPLING * lane_length);
-    const double* oldest = history.data() + OVERSAMPLING - 1;
-    for (u64 lane = 0; lane < OVERSAMPLING; ++lane) {
-        double* dealt = &lanes[lane * lane_length];
-        for (u64 i = 0; i < count + SPAN - 1; ++i) dealt[i] = oldest[i * OVERSAMPLING + lane];
-    }
+    std::vector<double> filtered = decimate(taps, &history[OVERSAMPLING - 1], count);
     history.erase(history.begin(), history.end() - (TAPS - 1));
-
-    std::array<const double*, TAPS> inputs;
-    for (u64 i = 0; i < TAPS; ++i) inputs[i] = &lanes[i % OVERSAMPLING * lane_length + i / OVERSAMPLING];
-
-    std::vector<double> filtered(padded);
-    const double* tap = taps.data();
-    for (u64 first = 0; first < count; first += BATCH) {
-        std::array<double, BATCH> sums{};
-        for (u64 i = 0; i < TAPS; ++i) {
-#pragma GCC unroll 16
-            for (u64 j = 0; j < BATCH; ++j) sums[j] += tap[i] * inputs[i][first + j];
-        }
-        std::ranges::copy(sums, &filtered[first]);
-    }
-    filtered.resize(count);
     return filtered;
 }
 

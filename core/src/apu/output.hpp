@@ -57,10 +57,10 @@ private:
     i64 cpu_hz;
     i64 sample_rate = 0;
     i64 box_rate = 0;
+    i64 phase = 0;            ///< Gains `box_rate` each cycle; a box is full when it reaches `cpu_hz`.
     std::vector<double> taps; ///< Oldest sample's first.
     double accumulated = 0;
     i64 accumulated_cycles = 0;
-    i64 phase = 0;
     std::vector<double> samples;                                 ///< Box samples not yet filtered.
     std::vector<double> history = std::vector<double>(TAPS - 1); ///< The ones before them.
 };

@@ -14,8 +14,8 @@ inline constexpr std::array<u8, 32> LENGTHS = {10, 254, 20, 2,  40, 4,  80, 6,  
 
 /// Whether a pulse wave is high. The sequencer walks its eight steps downwards.
 constexpr bool duty_high(u64 duty, u64 step) {
-    constexpr std::array<u8, 4> WAVES = {0b1000'0000, 0b1100'0000, 0b1111'0000, 0b0011'1111};
-    return bit(WAVES[duty], step);
+    constexpr u32 WAVES = 0b00111111'11110000'11000000'10000000;
+    return bit(WAVES, duty * 8 + step);
 }
 
 /// A down-counter that reloads, and clocks its channel, once in `period` + 1 clocks.
