@@ -1,7 +1,9 @@
 #include "cartridge/load.hpp"
 
+#include "cartridge/bios.hpp"
 #include "cartridge/build.hpp"
 #include "cartridge/database.hpp"
+#include "cartridge/fds/fds.hpp"
 #include "text.hpp"
 
 namespace trevane::cartridge {
@@ -10,6 +12,19 @@ namespace {
 std::string shown(std::integral auto number) { return std::to_string(number); }
 std::string shown(bool flag) { return flag ? "true" : "false"; }
 std::string shown(char32_t character) { return character_literal(character); }
+
+Result<Loaded> load_disk(ByteSpan file, Ticks cycle) {
+    const Result<Bytes> bios = fds_bios();
+    if (!bios) return fail(bios.error());
+
+    Loaded loaded;
+    loaded.image.prg = Memory(*bios);
+    loaded.image.misc = Memory(file);
+    loaded.image.info = {.mapper = 20, .mirroring = '1', .prg_ram = 32 * KiB, .chr_ram = 8 * KiB};
+    loaded.board = make<fds::Fds>(loaded.image, cycle);
+    loaded.source = "FDS image";
+    return loaded;
+}
 
 Result<Loaded> load_cartridge(ByteSpan file, Ticks cycle, const std::optional<BoardInfo>& override_,
                               bool use_database) {
@@ -42,6 +57,7 @@ Result<Loaded> load_cartridge(ByteSpan file, Ticks cycle, const std::optional<Bo
 } // namespace
 
 Result<Loaded> load(ByteSpan file, Ticks cycle, const std::optional<BoardInfo>& override_, bool use_database) {
+    if (fds_disk::is_disk_image(file)) return load_disk(file, cycle);
     return load_cartridge(file, cycle, override_, use_database);
 }
 
