@@ -1,23 +1,22 @@
 #include "cartridge/build.hpp"
 
 #include "cartridge/boards/discrete.hpp"
+#include "cartridge/boards/homebrew.hpp"
 #include "cartridge/boards/irem.hpp"
 #include "cartridge/boards/jycompany.hpp"
 #include "cartridge/boards/konami.hpp"
 #include "cartridge/boards/mmc1.hpp"
+#include "cartridge/boards/mmc2.hpp"
 #include "cartridge/boards/mmc3.hpp"
+#include "cartridge/boards/mmc5.hpp"
 
 namespace trevane::cartridge {
 namespace {
 
 /// No two families serve the same mapper number.
 constexpr std::array FAMILIES = {
-    discrete::build,
-    irem::build,
-    jycompany::build,
-    konami::build,
-    mmc1::build,
-    mmc3::build,
+    discrete::build, homebrew::build, irem::build, jycompany::build, konami::build,
+    mmc1::build,     mmc2::build,     mmc3::build, mmc5::build,
 };
 
 } // namespace

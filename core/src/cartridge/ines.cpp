@@ -6,12 +6,7 @@
 
 namespace trevane::cartridge {
 
-Memory RomImage::repeated_prg() const {
-    if (prg.empty() || prg.size() >= 8 * KiB) return prg;
-    Memory repeated(8 * KiB / prg.size() * prg.size());
-    for (u64 at = 0; at < repeated.size(); at += prg.size()) repeated.copy_from(prg.view(), at);
-    return repeated;
-}
+Memory RomImage::repeated_prg() const { return prg.repeated_within(8 * KiB); }
 
 namespace ines {
 namespace {

@@ -39,6 +39,13 @@ Memory Memory::followed_by(const Memory& tail) const {
     return joined;
 }
 
+Memory Memory::repeated_within(u64 room) const {
+    if (length == 0 || length > room / 2) return *this;
+    Memory repeated(room / length * length);
+    for (u64 at = 0; at < repeated.length; at += length) repeated.copy_from(view(), at);
+    return repeated;
+}
+
 bool Memory::operator==(const Memory& other) const {
     return length == other.length &&
            (cells == other.cells || std::equal(cells.get(), cells.get() + length, other.cells.get()));

@@ -47,6 +47,9 @@ public:
     /// A new memory: this one's bytes, then those of `tail`.
     Memory followed_by(const Memory& tail) const;
 
+    /// As many whole copies of this memory as fit in `room` bytes, and at least one.
+    Memory repeated_within(u64 room) const;
+
     bool operator==(const Memory& other) const;
 
     /// Saved as a byte vector. A state cannot change the length.

@@ -29,6 +29,17 @@ struct Mmc3 {
     bool irq = false;
 };
 
+/// The chip counts lines by the rises of A12, but only those after three cycles of M2 with A12 low: the short dips
+/// between two sprite fetches go unnoticed. `level` and `ready` are the filter's memory.
+inline bool a12_starts_line(u8& level, Ticks& ready, u16 address, Ticks time, Ticks cycle) {
+    const bool high = bit(address, 12);
+    if (high == (level != 0)) return false;
+    level = high;
+    if (high) return time >= ready;
+    ready = (floor_div(time, cycle) + 3) * cycle;
+    return false;
+}
+
 /// The base of every `Board` built on an MMC3. A board changes the chip by declaring its own version of a hook,
 /// and ends its constructor with `update()`.
 template <class Board>
@@ -89,17 +100,8 @@ protected:
         }
     }
 
-    /// The chip counts lines by the rises of A12, but only those after three cycles of M2 with A12 low: the short
-    /// dips between two sprite fetches go unnoticed.
     void base_ppu_address(u16 address, Ticks time) {
-        if (bit(address, 12)) {
-            if (m.a12) return;
-            m.a12 = 1;
-            if (time >= m.a12_ready) self().clock_counter();
-        } else if (m.a12) {
-            m.a12 = 0;
-            m.a12_ready = (floor_div(time, b.cpu_cycle_ticks) + 3) * b.cpu_cycle_ticks;
-        }
+        if (a12_starts_line(m.a12, m.a12_ready, address, time, b.cpu_cycle_ticks)) self().clock_counter();
     }
 
     void base_ram_protect(u8 value) {
