@@ -308,12 +308,18 @@ Bytes encode(const T& value) {
     return std::move(writer).finish();
 }
 
-/// A copy of `live` that holds the record at the start of `bytes`. Whatever follows the record is ignored.
+/// Reads the record at the start of `bytes`, ignoring whatever follows it. A failure leaves `copy` half read.
+template <class T>
+Result<> read_into(T& copy, ByteSpan bytes) {
+    Reader reader(bytes);
+    reader(copy);
+    return reader.result();
+}
+
+/// A copy of `live` that holds the record.
 template <class T>
 Result<T> decode(ByteSpan bytes, T live = {}) {
-    Reader reader(bytes);
-    reader(live);
-    if (!reader.loaded()) return fail(reader.result().error());
+    if (const Result<> read = read_into(live, bytes); !read) return fail(read.error());
     return live;
 }
 

@@ -35,9 +35,7 @@ public:
     Result<std::unique_ptr<Snapshot>> decode_state(ByteSpan bytes) const final {
         T* copy = new T(self());
         std::unique_ptr<Snapshot> decoded(copy);
-        Reader reader(bytes);
-        reader(*copy);
-        if (!reader.loaded()) return fail(reader.result().error());
+        if (const Result<> read = read_into(*copy, bytes); !read) return fail(read.error());
         return decoded;
     }
 

@@ -68,6 +68,8 @@ TEST_P(EveryBoard, ReplaysFromAStateAndKeepsItsBatteryMemory) {
         const cartridge::RomImage image = noisy_image(cart);
         Rig original(image);
         const std::optional<Bytes> battery_at_power_on = original->battery_ram();
+        const u64 record_bound =
+            original.save_state().size() + 2 * (cart.prg + cart.chr) + original->record_headroom();
         storm(original, 1, 500);
 
         for (u64 seed = 2; seed < 6; ++seed) {
@@ -76,6 +78,7 @@ TEST_P(EveryBoard, ReplaysFromAStateAndKeepsItsBatteryMemory) {
             ASSERT_EQ(failure(fresh.load_state(original.save_state())), "");
             ASSERT_EQ(storm(fresh, seed, 500), storm(original, seed, 500));
             ASSERT_TRUE(fresh.save_state() == original.save_state());
+            ASSERT_LE(original.save_state().size(), record_bound);
         }
 
         // The front end sizes the save RAM once, at power-on.

@@ -1,0 +1,37 @@
+#include "support/scratch.hpp"
+
+#include <fstream>
+
+#include "text.hpp"
+
+namespace trevane::test {
+namespace {
+
+Path new_folder() {
+    std::string name = std::filesystem::temp_directory_path() / "trevane-XXXXXX";
+    if (!mkdtemp(name.data())) throw std::runtime_error("cannot make " + name);
+    return name;
+}
+
+} // namespace
+
+ScratchFolder::ScratchFolder() : path(new_folder()) {}
+
+ScratchFolder::~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+}
+
+Path ScratchFolder::write(const Path& name, ByteSpan bytes) const {
+    const Path file = path / name;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << as_text(bytes);
+    return file;
+}
+
+void ScopedVariable::set(const std::optional<std::string>& value) const {
+    if (value) setenv(name, value->c_str(), 1);
+    else unsetenv(name);
+}
+
+} // namespace trevane::test
