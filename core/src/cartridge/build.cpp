@@ -14,10 +14,19 @@ namespace trevane::cartridge {
 namespace {
 
 /// No two families serve the same mapper number.
+// clang-format off
 constexpr std::array FAMILIES = {
-    discrete::build, homebrew::build, irem::build, jycompany::build, konami::build,
-    mmc1::build,     mmc2::build,     mmc3::build, mmc5::build,
+    discrete::build,
+    homebrew::build,
+    irem::build,
+    jycompany::build,
+    konami::build,
+    mmc1::build,
+    mmc2::build,
+    mmc3::build,
+    mmc5::build,
 };
+// clang-format on
 
 } // namespace
 

@@ -31,6 +31,7 @@ struct Flash {
     bool written = false;
 };
 
-inline constexpr Flash SST39SF040{.manufacturer = 0xBF, .device = 0xB7, .address_mask = 0x7FFF, .sector_size = 4 * KiB};
+inline constexpr Flash SST39SF040{
+    .manufacturer = 0xBF, .device = 0xB7, .address_mask = 0x7FFF, .sector_size = 4 * KiB};
 
 } // namespace trevane::cartridge::flash

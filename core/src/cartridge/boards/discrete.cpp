@@ -67,7 +67,9 @@ public:
 /// Mapper 180: UNROM with AND gates for its OR gates, so that the first bank is the fixed one.
 class UnRom180 final : public Latched<UnRom180> {
 public:
-    UnRom180(const RomImage& image, Ticks cycle) : Latched(image, cycle, declares_bus_conflicts(image)) { latch(0); }
+    UnRom180(const RomImage& image, Ticks cycle) : Latched(image, cycle, declares_bus_conflicts(image)) {
+        latch(0);
+    }
 
     void latch(u8 value) { b.map_prg(2, 16, value & 7); }
     void record(auto& r) { r(b, fixed(bus_conflicts)); }

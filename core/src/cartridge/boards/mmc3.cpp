@@ -89,7 +89,9 @@ private:
 
 /// CHR ROM and 8 KiB of CHR RAM side by side. The RAM follows the ROM in the board's one CHR memory.
 struct TqFields {
-    explicit TqFields(Banked& b) : rom_size(b.image.chr.size()) { b.chr = b.image.chr.followed_by(Memory(8 * KiB)); }
+    explicit TqFields(Banked& b) : rom_size(b.image.chr.size()) {
+        b.chr = b.image.chr.followed_by(Memory(8 * KiB));
+    }
 
     void map_rom(Banked& b, unsigned window, i64 bank) {
         ram_windows[window] = false;

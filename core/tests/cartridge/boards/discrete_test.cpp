@@ -63,7 +63,8 @@ TEST(Discrete, CpRomSwitchesRamInTheSecondPatternTable) {
 }
 
 TEST(Discrete, RegistersBelowTheRomShareOrTakeTheRam) {
-    for (const auto& [mapper, address, stored] : {std::tuple<u16, u16, u8>{34, 0x7FFD, 1}, {87, 0x6000, 0}, {170, 0x6502, 0}}) {
+    for (const auto& [mapper, address, stored] :
+         {std::tuple<u16, u16, u8>{34, 0x7FFD, 1}, {87, 0x6000, 0}, {170, 0x6502, 0}}) {
         Rig rig({.mapper = mapper});
         rig.write(address, 1);
         EXPECT_EQ(rig.read(address), stored) << mapper;

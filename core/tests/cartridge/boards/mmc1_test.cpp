@@ -31,7 +31,12 @@ TEST(Mmc1, Banks) {
          "0011"},
         {"lower half", surom, serial({{PRG, 2}}), {4, 5, 30, 31}},
         {"upper half", surom, serial({{PRG, 2}, {CHR0, 0x10}}), {36, 37, 62, 63}},
-        {"upper half, first fixed", surom, serial({{CONTROL, 9}, {CHR0, 0x10}, {PRG, 2}}), {32, 33, 36, 37}, {}, "1111"},
+        {"upper half, first fixed",
+         surom,
+         serial({{CONTROL, 9}, {CHR0, 0x10}, {PRG, 2}}),
+         {32, 33, 36, 37},
+         {},
+         "1111"},
         {"fixed PRG", {.mapper = 1, .submapper = 5}, serial({{PRG, 5}}), {0, 1, 2, 3}},
         {"A17 reaches the fixed bank", {.mapper = 155}, serial({{PRG, 0x12}}), {4, 5, 14, 15}},
         {"locked", event, serial({{CHR0, 0x06}}), {0, 1, 2, 3}, chr_8k(0)},
@@ -99,7 +104,8 @@ TEST(Mmc1, EventTimerRunsOnceReleasedAndResetLocksThePrg) {
 }
 
 TEST(Mmc1, ResetMulticartConfinesPrgAndChr) {
-    Rig rig(cartridge::make<Mmc1>(Mmc1::reset_multicart(make_image({.prg = 384 * KiB, .chr = 384 * KiB}), Rig::CYCLE)));
+    Rig rig(
+        cartridge::make<Mmc1>(Mmc1::reset_multicart(make_image({.prg = 384 * KiB, .chr = 384 * KiB}), Rig::CYCLE)));
     rig.store(serial({{PRG, 0x09}, {CHR0, 0x12}}));
     for (const int game : {0, 1, 2, 0}) {
         EXPECT_EQ(rig.prg_bank(0x8000), game * 16 + 2);

@@ -55,8 +55,15 @@ TEST(Mmc3, OuterBanks) {
 
         {"power-on reaches 512 KiB", aa6023, banks(0), {45, 7, 62, 63}, CHR},
         {"2 MiB", aa6023, {{0x6001, 0x60}}, {0, 0, 254, 255}},
-        {"every outer bit", aa6023, banks(0, {{0x6000, 0xDD}, {0x6FF9, 0x98}}), {1757, 1751, 1758, 1759}, CHR_SECOND_128K},
-        {"narrow", {.mapper = 268, .submapper = 8, .prg = 16 * MiB}, {{0x6000, 0xDD}, {0x6001, 0x98}}, {208, 208, 222, 223}},
+        {"every outer bit",
+         aa6023,
+         banks(0, {{0x6000, 0xDD}, {0x6FF9, 0x98}}),
+         {1757, 1751, 1758, 1759},
+         CHR_SECOND_128K},
+        {"narrow",
+         {.mapper = 268, .submapper = 8, .prg = 16 * MiB},
+         {{0x6000, 0xDD}, {0x6001, 0x98}},
+         {208, 208, 222, 223}},
         {"16 KiB", aa6023, {{0x6000, 0x40}, {0x6001, 0x80}, {0x6002, 3}, {0x6003, 0x16}}, {6, 7, 6, 7}, chr_8k(3)},
         {"32 KiB", aa6023, {{0x6000, 0x40}, {0x6001, 0x82}, {0x6003, 0x16}}, {4, 5, 6, 7}},
         {"locked", aa6023, {{0x6003, 0x80}, {0x6000, 0x44}}, {0, 0, 62, 63}},
@@ -92,7 +99,8 @@ TEST(Mmc3, CountsLinesUntilAcknowledged) {
 }
 
 TEST(Mmc3, ALatchOfZeroRepeatsOnlyOnTheNewerCounter) {
-    for (const auto& [cart, again] : {std::pair{Cart{.mapper = 4}, 1}, {{.mapper = 4, .submapper = 4}, -1}, {{.mapper = 268}, -1}}) {
+    for (const auto& [cart, again] :
+         {std::pair{Cart{.mapper = 4}, 1}, {{.mapper = 4, .submapper = 4}, -1}, {{.mapper = 268}, -1}}) {
         Rig rig(cart);
         start_counter(rig, 0);
         EXPECT_EQ(rig.lines_to_irq(), 1);
