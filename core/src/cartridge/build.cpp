@@ -1,5 +1,7 @@
 #include "cartridge/build.hpp"
 
+#include "cartridge/boards/chinese.hpp"
+#include "cartridge/boards/cony.hpp"
 #include "cartridge/boards/discrete.hpp"
 #include "cartridge/boards/homebrew.hpp"
 #include "cartridge/boards/irem.hpp"
@@ -9,6 +11,10 @@
 #include "cartridge/boards/mmc2.hpp"
 #include "cartridge/boards/mmc3.hpp"
 #include "cartridge/boards/mmc5.hpp"
+#include "cartridge/boards/nanjing.hpp"
+#include "cartridge/boards/sachen.hpp"
+#include "cartridge/boards/txc.hpp"
+#include "cartridge/boards/waixing.hpp"
 
 namespace trevane::cartridge {
 namespace {
@@ -18,6 +24,11 @@ namespace {
 constexpr std::array FAMILIES = {
     discrete::build,
     homebrew::build,
+    discrete::build, homebrew::build, irem::build, jycompany::build, konami::build,
+    mmc1::build,     mmc2::build,     mmc3::build, mmc5::build,
+    chinese::build,
+    cony::build,
+    discrete::build,
     irem::build,
     jycompany::build,
     konami::build,
@@ -25,6 +36,11 @@ constexpr std::array FAMILIES = {
     mmc2::build,
     mmc3::build,
     mmc5::build,
+    mmc3::build,
+    nanjing::build,
+    sachen::build,
+    txc::build,
+    waixing::build,
 };
 // clang-format on
 
