@@ -2,6 +2,7 @@
 
 #include "cartridge/boards/chinese.hpp"
 #include "cartridge/boards/cony.hpp"
+#include "cartridge/boards/conversions.hpp"
 #include "cartridge/boards/discrete.hpp"
 #include "cartridge/boards/homebrew.hpp"
 #include "cartridge/boards/irem.hpp"
@@ -15,6 +16,9 @@
 #include "cartridge/boards/sachen.hpp"
 #include "cartridge/boards/txc.hpp"
 #include "cartridge/boards/waixing.hpp"
+#include "cartridge/boards/mmc3_clones.hpp"
+#include "cartridge/boards/pic16c54.hpp"
+#include "cartridge/boards/unlicensed.hpp"
 
 namespace trevane::cartridge {
 namespace {
@@ -41,6 +45,8 @@ constexpr std::array FAMILIES = {
     sachen::build,
     txc::build,
     waixing::build,
+    conversions::build, discrete::build, irem::build,        jycompany::build, konami::build,
+    mmc1::build,        mmc3::build,     mmc3_clones::build, pic16c54::build,  unlicensed::build,
 };
 // clang-format on
 
