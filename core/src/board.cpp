@@ -37,6 +37,7 @@ u8 Board::read_byte(u16 address, Frame& frame) {
     begin_cycle(address, true);
     internal_bus = read(address);
     end_cycle(frame);
+    show_to_auto_disk(false, address, internal_bus);
     return internal_bus;
 }
 
@@ -51,6 +52,7 @@ void Board::write_byte(u16 address, u8 value, Frame& frame) {
     else if ((address & 0xFFE0) == 0x4000) write_io(address, value);
     ppu.cart.cpu_write(address, value, t);
     end_cycle(frame);
+    show_to_auto_disk(true, address, value);
 }
 
 void Board::serve_ports(u16 address, bool is_read) {

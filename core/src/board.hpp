@@ -1,6 +1,7 @@
 #pragma once
 
 #include "apu/apu.hpp"
+#include "fds_auto.hpp"
 #include "lantrel/frame.hpp"
 #include "machine.hpp"
 #include "peripherals/device.hpp"
@@ -67,11 +68,16 @@ public:
     Apu apu;
     peripherals::Ports ports;
     Ram ram;
+    std::optional<AutoDisk> auto_disk; ///< The player's helper, not the console's: no state holds it.
 
 private:
     void begin_cycle(u16 address, bool is_read);
     void end_cycle(Frame& frame);
     void serve_ports(u16 address, bool is_read);
+    void show_to_auto_disk(bool is_write, u16 address, u8 value) {
+        if (auto_disk && AutoDisk::watches(is_write, address)) [[unlikely]]
+            auto_disk->observe(ram, ppu.frame, cart(), is_write, address, value);
+    }
 
     u8 read(u16 address);
     u8 read_cartridge(u16 address);

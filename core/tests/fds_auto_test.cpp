@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "cartridge/fds/fds.hpp"
+#include "state/container.hpp"
 #include "support/disks.hpp"
+#include "support/scratch.hpp"
 
 namespace trevane::test {
 namespace {
@@ -75,6 +77,39 @@ TEST_F(Switcher, WaitsAfreshWhenAStateTurnsTimeBack) {
     EXPECT_TRUE(fds.side);
     poll(680);
     EXPECT_FALSE(fds.side);
+}
+
+TEST(DiskGame, LoadsWithItsBiosAndIsWatchedOnTheBus) {
+    const Bytes file = disk_image(2).misc.to_bytes();
+    const ScratchFolder folder;
+    const ScopedVariable where("TREVANE_FDS_BIOS", (folder.path / "bios").string());
+    EXPECT_FALSE(System::from_rom(file, Machine::famicom()));
+
+    Bytes bios = {
+        0xA9, 0x05,       // LDA #$05
+        0x8D, 0x25, 0x40, // STA $4025
+        0x2C, 0x32, 0x40, // BIT $4032
+        0x4C, 0x05, 0xE0, // JMP back to the BIT
+    };
+    bios.resize(8 * KiB);
+    bios[0x1FFD] = 0xE0;
+    folder.write("bios", bios);
+    const auto system = System::from_rom(file, Machine::famicom()).value();
+    EXPECT_EQ(system->source, "FDS image");
+    Board& board = system->board();
+    board.auto_disk.emplace(*board.cart().fds());
+    const Bytes state = state::save_state(*system);
+
+    // The adapter is still in reset and ignores the motor start, but the switcher sees it, in frame 5.
+    system->run_frames(5);
+    system->reset();
+    system->run_frames(179);
+    EXPECT_EQ(board.auto_disk->messages, Messages{});
+    system->run_frames(2);
+    EXPECT_EQ(board.auto_disk->messages, Messages{"FDS: no disk (ejected)"});
+
+    ASSERT_TRUE(state::load_state(*system, state));
+    EXPECT_EQ(board.cart().fds()->side, 0u);
 }
 
 } // namespace
