@@ -1,8 +1,8 @@
 #include "cartridge/build.hpp"
 
 #include "cartridge/boards/chinese.hpp"
-#include "cartridge/boards/cony.hpp"
 #include "cartridge/boards/conversions.hpp"
+#include "cartridge/boards/cony.hpp"
 #include "cartridge/boards/discrete.hpp"
 #include "cartridge/boards/homebrew.hpp"
 #include "cartridge/boards/irem.hpp"
@@ -11,14 +11,14 @@
 #include "cartridge/boards/mmc1.hpp"
 #include "cartridge/boards/mmc2.hpp"
 #include "cartridge/boards/mmc3.hpp"
+#include "cartridge/boards/mmc3_clones.hpp"
 #include "cartridge/boards/mmc5.hpp"
 #include "cartridge/boards/nanjing.hpp"
+#include "cartridge/boards/pic16c54.hpp"
 #include "cartridge/boards/sachen.hpp"
 #include "cartridge/boards/txc.hpp"
-#include "cartridge/boards/waixing.hpp"
-#include "cartridge/boards/mmc3_clones.hpp"
-#include "cartridge/boards/pic16c54.hpp"
 #include "cartridge/boards/unlicensed.hpp"
+#include "cartridge/boards/waixing.hpp"
 
 namespace trevane::cartridge {
 namespace {
@@ -26,27 +26,25 @@ namespace {
 /// No two families serve the same mapper number.
 // clang-format off
 constexpr std::array FAMILIES = {
-    discrete::build,
-    homebrew::build,
-    discrete::build, homebrew::build, irem::build, jycompany::build, konami::build,
-    mmc1::build,     mmc2::build,     mmc3::build, mmc5::build,
     chinese::build,
+    conversions::build,
     cony::build,
     discrete::build,
+    homebrew::build,
     irem::build,
     jycompany::build,
     konami::build,
     mmc1::build,
     mmc2::build,
     mmc3::build,
+    mmc3_clones::build,
     mmc5::build,
-    mmc3::build,
     nanjing::build,
+    pic16c54::build,
     sachen::build,
     txc::build,
+    unlicensed::build,
     waixing::build,
-    conversions::build, discrete::build, irem::build,        jycompany::build, konami::build,
-    mmc1::build,        mmc3::build,     mmc3_clones::build, pic16c54::build,  unlicensed::build,
 };
 // clang-format on
 
