@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cartridge/connector.hpp"
+#include "cartridge/boards/mmc3/core.hpp"
 
 /// Boards with three PRG banks of 8 KiB, eight CHR banks of 1 KiB and an interrupt counter.
 namespace trevane::cartridge::chinese {
@@ -8,7 +8,9 @@ namespace trevane::cartridge::chinese {
 /// Mapper 117: counts lines as an MMC3 does, but once only.
 class FutureMedia117 final : public Saved<FutureMedia117> {
 public:
-    FutureMedia117(const RomImage& image, Ticks cycle) : Saved(image, cycle) { b.map_prg(3, 8, b.prg_banks(8) - 1); }
+    FutureMedia117(const RomImage& image, Ticks cycle) : Saved(image, cycle) {
+        b.map_prg(3, 8, b.prg_banks(8) - 1);
+    }
 
     bool watches_ppu_address() const override { return true; }
     bool irq() const override { return irq_; }
@@ -24,10 +26,8 @@ public:
     }
 
     void ppu_address(u16 address, Ticks time) override {
-        if (bit(address, 12) == (a12 != 0)) return;
-        a12 = bit(address, 12);
-        if (!a12) a12_ready = (floor_div(time, b.cpu_cycle_ticks) + 3) * b.cpu_cycle_ticks;
-        else if (time >= a12_ready && counter != 0 && --counter == 0 && irq_enabled && latch != 0) irq_ = true;
+        if (!mmc3::a12_starts_line(a12, a12_ready, address, time, b.cpu_cycle_ticks) || counter == 0) return;
+        if (--counter == 0 && irq_enabled && latch != 0) irq_ = true;
     }
 
     void record(auto& r) { r(b, counter, latch, irq_enabled, a12, a12_ready, irq_); }
