@@ -1,0 +1,52 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "headless/media.hpp"
+#include "support/images.hpp"
+
+namespace trevane::test {
+
+namespace abi = headless::abi;
+
+/// A folder that is gone after the test.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    std::filesystem::path path;
+};
+
+/// A player at the built library, with empty system and save directories of their own.
+class Player : public testing::Test {
+protected:
+    Player();
+
+    /// Loads `image` as "game.nes" and, as a front end does, puts `save` into the save RAM before the first frame.
+    void start(const Bytes& image, const Bytes& save = {});
+
+    Bytes save_ram() const { return {front.save_ram().begin(), front.save_ram().end()}; }
+
+    /// Holds a key or button for one frame, and lets go for one.
+    void tap(abi::Device device, unsigned id);
+
+    ScratchFolder home; // First, so that it is still there when the core writes its side files.
+    const std::filesystem::path system = home.path / "system";
+    const std::filesystem::path saves = home.path / "saves";
+    headless::Frontend front;
+};
+
+namespace demo {
+
+/// The demo cartridge, with the header's timing and default expansion device.
+Bytes image(u8 timing = 0, u8 expansion = 0);
+
+/// What it keeps in its battery RAM.
+enum : unsigned { STARTS, FRAMES, BUTTONS = 3 };
+
+} // namespace demo
+
+} // namespace trevane::test
