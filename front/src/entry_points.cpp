@@ -54,7 +54,7 @@ std::span<u8> memory(unsigned id) {
 unsigned abi::retro_api_version() noexcept { return API_VERSION; }
 
 void abi::retro_get_system_info(SystemInfo* info) noexcept {
-    *info = {"trevane", TREVANE_VERSION, "nes|fds|qd", /*need_fullpath=*/false, /*block_extract=*/false};
+    *info = {"trevane", "0.1.0", "nes|fds|qd", /*need_fullpath=*/false, /*block_extract=*/false};
 }
 
 void abi::retro_get_system_av_info(AvInfo* info) noexcept {

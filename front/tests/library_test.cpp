@@ -24,12 +24,12 @@ Bytes telling_palette() {
 Bytes backdrop_program(u8 colour, u8 mask, u8 timing = 0) {
     return program_file(
         {
-            0x2C, 0x02, 0x20, 0x10, 0xFB, 0x2C, 0x02, 0x20, 0x10, 0xFB, // two vertical blanks
-            0x2C, 0x02, 0x20, 0x10, 0xFB, 0xA2, 0x00,                   // and one to spare; ldx #0
-            0xA9, 0x3F, 0x8D, 0x06, 0x20, 0x8E, 0x06, 0x20,             // address $3F00
-            0xA9, colour, 0x8D, 0x07, 0x20,                             // the backdrop
-            0x8E, 0x06, 0x20, 0x8E, 0x06, 0x20,                         // address 0
-            0xA9, mask, 0x8D, 0x01, 0x20, 0x18, 0x90, 0xFE,             // the mask; stay
+            0x2C, 0x02,   0x20, 0x10, 0xFB, 0x2C, 0x02, 0x20, 0x10, 0xFB, // two vertical blanks
+            0x2C, 0x02,   0x20, 0x10, 0xFB, 0xA2, 0x00,                   // and one to spare; ldx #0
+            0xA9, 0x3F,   0x8D, 0x06, 0x20, 0x8E, 0x06, 0x20,             // address $3F00
+            0xA9, colour, 0x8D, 0x07, 0x20,                               // the backdrop
+            0x8E, 0x06,   0x20, 0x8E, 0x06, 0x20,                         // address 0
+            0xA9, mask,   0x8D, 0x01, 0x20, 0x18, 0x90, 0xFE,             // the mask; stay
         },
         {.prg = 32 * KiB, .chr = 0, .timing = timing});
 }
@@ -52,10 +52,12 @@ TEST_F(Library, DescribesItself) {
     EXPECT_STREQ(info.library_version, "0.1.0");
     EXPECT_STREQ(info.valid_extensions, "nes|fds|qd");
     EXPECT_FALSE(info.need_fullpath);
-    EXPECT_EQ(front.declared_options["trevane_auto_disk"], "FDS: change disk sides automatically; enabled|disabled");
-    EXPECT_EQ(front.declared_options["trevane_device"],
-              "Peripheral (applies when a game loads); auto|pads|four-score|famicom-four-players|zapper|two-zappers|"
-              "power-pad|family-trainer|vaus|hyper-shot|keyboard|subor-keyboard|snes-mouse|snes-pads|turbo-file|rob");
+    EXPECT_EQ(front.declared_options["trevane_auto_disk"],
+              "FDS: change disk sides automatically; enabled|disabled");
+    EXPECT_EQ(
+        front.declared_options["trevane_device"],
+        "Peripheral (applies when a game loads); auto|pads|four-score|famicom-four-players|zapper|two-zappers|"
+        "power-pad|family-trainer|vaus|hyper-shot|keyboard|subor-keyboard|snes-mouse|snes-pads|turbo-file|rob");
 }
 
 TEST_F(Library, AnswersEmptyWithoutAGame) {
@@ -88,9 +90,11 @@ TEST_F(Library, AFailedLoadLeavesTheGameRunning) {
 }
 
 TEST_F(Library, PlaysWithoutAnyCallback) {
-    for (const char* setter : {"retro_set_environment", "retro_set_video_refresh", "retro_set_audio_sample_batch",
-                               "retro_set_input_poll", "retro_set_input_state"})
-        front.entry<void(void*)>(setter)(nullptr);
+    front.entry<decltype(abi::retro_set_environment)>("retro_set_environment")(nullptr);
+    front.entry<decltype(abi::retro_set_video_refresh)>("retro_set_video_refresh")(nullptr);
+    front.entry<decltype(abi::retro_set_audio_sample_batch)>("retro_set_audio_sample_batch")(nullptr);
+    front.entry<decltype(abi::retro_set_input_poll)>("retro_set_input_poll")(nullptr);
+    front.entry<decltype(abi::retro_set_input_state)>("retro_set_input_state")(nullptr);
     ASSERT_TRUE(front.load(demo::image()));
     front.run(10);
     front.reset();
