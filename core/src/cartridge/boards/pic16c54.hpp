@@ -17,9 +17,10 @@ public:
     u8 low_outputs_a() const { return ~(tris_a | registers[PORT_A]) & 0x0F; }
 
     void record(auto& r) {
-        r(fixed(program), below(256, registers), below(256, w), below(WORDS, pc), below(WORDS, stack),
+        r(below(1 << 12, program), below(256, registers), below(256, w), below(WORDS, pc), below(WORDS, stack),
           below(16, tris_a), below(256, tris_b), below(64, option), below(256, prescaler), below(3, timer_hold),
           below(16, pins_a), below(256, pins_b), below(2, stall), skip);
+        r.require(program.size() == WORDS);
     }
 
     // The levels that the outside puts on the ports.

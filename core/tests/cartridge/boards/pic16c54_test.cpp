@@ -122,6 +122,22 @@ TEST(Block355, TheProgramDrivesTheInterruptLine) {
     EXPECT_FALSE(rig->irq());
 }
 
+TEST(Block355, AStateBringsItsProgram) {
+    Rig rig({.mapper = 355});
+    ASSERT_TRUE(rig.load_state(Rig({.mapper = 355, .misc = rom({TRIS + PORT_A})}).save_state()));
+    EXPECT_EQ(rig.cycles_to_irq(100), 4 * 2);
+}
+
+TEST(Pic16c54, RefusesAProgramOfAnotherShape) {
+    const Pic16c54 pic(ByteSpan{});
+    const Bytes record = state::encode(pic);
+    for (const Words& words : {Words(512, 0xFFF), Words(512, 0x1000), Words(511)}) {
+        Bytes changed = state::encode(words);
+        changed.insert(changed.end(), record.begin() + state::encode(Words(512)).size(), record.end());
+        EXPECT_EQ(state::decode(changed, pic).has_value(), words[0] == 0xFFF);
+    }
+}
+
 TEST(Block355, EachPinSeesItsAddressLine) {
     const auto expect_wired = [](u16 port, u16 pin, unsigned line) {
         for (const u16 address : {u16(1 << line), u16(~(1 << line))}) {
