@@ -51,6 +51,12 @@ constexpr T with_bits(T word, u64 mask, u64 value) {
 constexpr u16 with_low_byte(u16 word, u8 value) { return with_bits(word, 0x00FF, value); }
 constexpr u16 with_high_byte(u16 word, u8 value) { return with_bits(word, 0xFF00, value << 8); }
 
+/// `value` as it arrives over two crossed lines.
+template <class T>
+constexpr T swap_bits(T value, unsigned a, unsigned b) {
+    return bit(value, a) == bit(value, b) ? value : static_cast<T>(value ^ (T{1} << a | T{1} << b));
+}
+
 /// The low `width` bits of `value` in the opposite order.
 constexpr unsigned reversed_bits(unsigned value, unsigned width) {
     unsigned result = 0;

@@ -19,6 +19,7 @@
 #include "cartridge/boards/txc.hpp"
 #include "cartridge/boards/unlicensed.hpp"
 #include "cartridge/boards/waixing.hpp"
+#include "cartridge/boards/vrc5.hpp"
 
 namespace trevane::cartridge {
 namespace {
@@ -45,6 +46,7 @@ constexpr std::array FAMILIES = {
     txc::build,
     unlicensed::build,
     waixing::build,
+    discrete::build, irem::build, jycompany::build, konami::build, mmc1::build, mmc3::build, vrc5::build,
 };
 // clang-format on
 

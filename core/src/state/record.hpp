@@ -102,7 +102,7 @@ public:
     void operator()(const Fields&... fields) {
         (field(fields), ...);
     }
-    void require(bool) {}
+    void require(bool, const char* = nullptr) {}
     bool loaded() const { return false; }
 
     Bytes finish() && { return std::move(out); }
@@ -181,8 +181,8 @@ public:
     }
 
     /// For a rule that ties several fields together.
-    void require(bool holds) {
-        if (!holds) refuse("a value that this part cannot hold");
+    void require(bool holds, const char* reason = "a value that this part cannot hold") {
+        if (!holds) refuse(reason);
     }
 
     /// Whether all has gone well so far; only then may what was read be used to rebuild unsaved fields.
