@@ -20,8 +20,9 @@ BLACK, WHITE = 0.312, 1.100
 # Emphasis of red, green and blue attenuates the signal while the opposite hue is high.
 ATTENUATED_HUES = (12, 4, 8)
 
-# For each file, the hue of the colour burst and the angle at which a television puts it.
-BURSTS = {"2C02G_U_wiki.pal": (8, 180), "2C07_wiki.pal": (7, 135)}
+# For each file: the hue of the colour burst, the angle at which a television puts it, and the degrees by which the
+# chip's slow edges turn a hue with each step of brightness. PAL's alternating lines cancel that error.
+SIGNALS = {"2C02G_U_wiki.pal": (8, 180, -5), "2C07_wiki.pal": (7, 135, 0)}
 
 # The console's burst is stronger than a broadcast's, so a television turns the colour down.
 SATURATION = 0.8
@@ -42,10 +43,11 @@ def signal(index, phase):
     return (volts - BLACK) / (WHITE - BLACK)
 
 
-def rgb(index, burst_hue, burst_degrees):
+def rgb(index, burst_hue, burst_degrees, drift):
     levels = [signal(index, phase) for phase in range(12)]
+    turn = burst_degrees + drift * (index >> 4 & 3)
     # A hue is high for six phases from its own number, so its peak comes two and a half phases later.
-    angles = [math.radians(burst_degrees + 30 * (phase - 2.5 - burst_hue)) for phase in range(12)]
+    angles = [math.radians(turn + 30 * (phase - 2.5 - burst_hue)) for phase in range(12)]
     chroma = SATURATION * sum(map(cmath.rect, levels, angles)) / 6
     y, u, v = sum(levels) / 12, chroma.real, chroma.imag
     components = (y + 1.140 * v, y - 0.395 * u - 0.581 * v, y + 2.032 * u)
@@ -57,9 +59,9 @@ def main():
         sys.exit(__doc__)
     folder = Path(sys.argv[1], "trevane")
     folder.mkdir(parents=True, exist_ok=True)
-    for name, burst in BURSTS.items():
+    for name, properties in SIGNALS.items():
         if not (folder / name).exists():
-            (folder / name).write_bytes(b"".join(rgb(index, *burst) for index in range(512)))
+            (folder / name).write_bytes(b"".join(rgb(index, *properties) for index in range(512)))
 
 
 if __name__ == "__main__":

@@ -18,7 +18,8 @@ constexpr u8 PADDLE_BASE = 98;
 
 video::Palette choose_palette(abi::Environment environment, const Timing& timing) {
     if (const std::optional<Path> system_directory = directory(environment, abi::GET_SYSTEM_DIRECTORY))
-        if (auto file = video::load_palette(*system_directory / "trevane" / timing.palette_file, timing.swap_emphasis))
+        if (auto file =
+                video::load_palette(*system_directory / "trevane" / timing.palette_file, timing.swap_emphasis))
             return *file;
     return peripherals::grey_palette();
 }

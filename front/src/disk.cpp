@@ -63,8 +63,12 @@ constexpr auto refuse = [](auto...) { return false; };
 } // namespace
 
 constinit const abi::ExtendedDiskControl CONTROL = {
-    .basic = {.set_eject_state = set_eject_state, .get_eject_state = get_eject_state, .get_image_index = get_image_index,
-              .set_image_index = set_image_index, .get_num_images = get_num_images, .replace_image_index = refuse,
+    .basic = {.set_eject_state = set_eject_state,
+              .get_eject_state = get_eject_state,
+              .get_image_index = get_image_index,
+              .set_image_index = set_image_index,
+              .get_num_images = get_num_images,
+              .replace_image_index = refuse,
               .add_image_index = refuse},
     .set_initial_image = refuse,
     .get_image_path = refuse,

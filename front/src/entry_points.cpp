@@ -10,7 +10,8 @@ namespace {
 
 constexpr u32 NTSC_LINES = 262;
 
-/// The loader finds the BIOS and the database through the process's environment, where the user's choice comes first.
+/// The loader finds the BIOS and the database through the process's environment, where the user's choice comes
+/// first.
 void offer_file(const char* variable, const Path& path) {
     std::error_code ignored;
     if (std::filesystem::is_regular_file(path, ignored)) setenv(variable, path.c_str(), /*overwrite=*/false);
@@ -64,7 +65,9 @@ void abi::retro_get_system_av_info(AvInfo* info) noexcept {
     info->timing = {timing.master_hz / ticks_per_frame, SAMPLE_RATE};
 }
 
-unsigned abi::retro_get_region() noexcept { return current_timing().lines == NTSC_LINES ? REGION_NTSC : REGION_PAL; }
+unsigned abi::retro_get_region() noexcept {
+    return current_timing().lines == NTSC_LINES ? REGION_NTSC : REGION_PAL;
+}
 
 void abi::retro_set_environment(Environment callback) noexcept {
     CALLBACKS.lock()->environment = callback;
@@ -120,7 +123,8 @@ bool abi::retro_serialize(void* buffer, std::size_t size) noexcept {
 }
 
 bool abi::retro_unserialize(const void* buffer, std::size_t size) noexcept {
-    return buffer && with_core([&](Core& core) { return core.unserialize({static_cast<const u8*>(buffer), size}); });
+    return buffer &&
+           with_core([&](Core& core) { return core.unserialize({static_cast<const u8*>(buffer), size}); });
 }
 
 void* abi::retro_get_memory_data(unsigned id) noexcept {

@@ -10,11 +10,21 @@ constexpr const char* AUTO_DISK_KEY = "trevane_auto_disk";
 constexpr const char* DEVICE_KEY = "trevane_device";
 
 constexpr std::pair<std::string_view, u8> DEVICES[] = {
-    {"pads", 1},       {"four-score", 2},  {"famicom-four-players", 3},
-    {"zapper", 8},     {"two-zappers", 9}, {"power-pad", 12},
-    {"family-trainer", 14}, {"vaus", 15},  {"hyper-shot", 18},
-    {"keyboard", 35},  {"subor-keyboard", 38}, {"snes-mouse", 41},
-    {"snes-pads", 43}, {"turbo-file", 33}, {"rob", 31},
+    {"pads", 1},
+    {"four-score", 2},
+    {"famicom-four-players", 3},
+    {"zapper", 8},
+    {"two-zappers", 9},
+    {"power-pad", 12},
+    {"family-trainer", 14},
+    {"vaus", 15},
+    {"hyper-shot", 18},
+    {"keyboard", 35},
+    {"subor-keyboard", 38},
+    {"snes-mouse", 41},
+    {"snes-pads", 43},
+    {"turbo-file", 33},
+    {"rob", 31},
 };
 
 std::optional<std::string> option(abi::Environment environment, const char* key) {

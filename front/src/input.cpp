@@ -18,23 +18,25 @@ constexpr std::pair<unsigned, const char*> LABELS[] = {
 };
 
 constexpr std::pair<unsigned, bool Gamepad::*> BUTTONS[] = {
-    {joypad::UP, &Gamepad::up}, {joypad::DOWN, &Gamepad::down}, {joypad::LEFT, &Gamepad::left},
-    {joypad::RIGHT, &Gamepad::right}, {joypad::B, &Gamepad::b}, {joypad::A, &Gamepad::a},
-    {joypad::X, &Gamepad::x}, {joypad::SELECT, &Gamepad::select}, {joypad::START, &Gamepad::start},
-    {joypad::L, &Gamepad::l}, {joypad::R, &Gamepad::r},
+    {joypad::UP, &Gamepad::up},       {joypad::DOWN, &Gamepad::down},     {joypad::LEFT, &Gamepad::left},
+    {joypad::RIGHT, &Gamepad::right}, {joypad::B, &Gamepad::b},           {joypad::A, &Gamepad::a},
+    {joypad::X, &Gamepad::x},         {joypad::SELECT, &Gamepad::select}, {joypad::START, &Gamepad::start},
+    {joypad::L, &Gamepad::l},         {joypad::R, &Gamepad::r},
 };
 
 // Letters and digits have their ASCII codes.
 constexpr unsigned KEYPAD_0 = 256;
 constexpr unsigned F1 = 282;
 constexpr std::pair<const char*, unsigned> NAMED_KEYS[] = {
-    {"BACKSPACE", 8}, {"TAB", 9}, {"RETURN", 13}, {"PAUSE", 19}, {"SPACE", 32}, {"QUOTE", 39}, {"COMMA", 44},
-    {"MINUS", 45}, {"PERIOD", 46}, {"SLASH", 47}, {"SEMICOLON", 59}, {"EQUALS", 61}, {"LEFTBRACKET", 91},
-    {"BACKSLASH", 92}, {"RIGHTBRACKET", 93}, {"BACKQUOTE", 96}, {"DELETE", 127}, {"KP_PERIOD", 266},
-    {"KP_DIVIDE", 267}, {"KP_MULTIPLY", 268}, {"KP_MINUS", 269}, {"KP_PLUS", 270}, {"KP_ENTER", 271}, {"UP", 273},
-    {"DOWN", 274}, {"RIGHT", 275}, {"LEFT", 276}, {"INSERT", 277}, {"HOME", 278}, {"END", 279}, {"PAGEUP", 280},
-    {"PAGEDOWN", 281}, {"NUMLOCK", 300}, {"NUMLOCKCLEAR", 300}, {"CAPSLOCK", 301}, {"RSHIFT", 303},
-    {"LSHIFT", 304}, {"RCTRL", 305}, {"LCTRL", 306}, {"RALT", 307}, {"LALT", 308},
+    {"BACKSPACE", 8},  {"TAB", 9},        {"RETURN", 13},      {"PAUSE", 19},         {"SPACE", 32},
+    {"QUOTE", 39},     {"COMMA", 44},     {"MINUS", 45},       {"PERIOD", 46},        {"SLASH", 47},
+    {"SEMICOLON", 59}, {"EQUALS", 61},    {"LEFTBRACKET", 91}, {"BACKSLASH", 92},     {"RIGHTBRACKET", 93},
+    {"BACKQUOTE", 96}, {"DELETE", 127},   {"KP_PERIOD", 266},  {"KP_DIVIDE", 267},    {"KP_MULTIPLY", 268},
+    {"KP_MINUS", 269}, {"KP_PLUS", 270},  {"KP_ENTER", 271},   {"UP", 273},           {"DOWN", 274},
+    {"RIGHT", 275},    {"LEFT", 276},     {"INSERT", 277},     {"HOME", 278},         {"END", 279},
+    {"PAGEUP", 280},   {"PAGEDOWN", 281}, {"NUMLOCK", 300},    {"NUMLOCKCLEAR", 300}, {"CAPSLOCK", 301},
+    {"RSHIFT", 303},   {"LSHIFT", 304},   {"RCTRL", 305},      {"LCTRL", 306},        {"RALT", 307},
+    {"LALT", 308},
 };
 
 std::vector<Key> list_keys() {

@@ -46,7 +46,8 @@ bool newly_pressed(bool& held, bool down) { return !std::exchange(held, down) &&
 
 } // namespace
 
-Storage Storage::load(System& system, const std::optional<Path>& save_directory, const std::optional<Path>& game_path) {
+Storage Storage::load(System& system, const std::optional<Path>& save_directory,
+                      const std::optional<Path>& game_path) {
     Storage storage;
     if (!save_directory && !game_path) return storage;
     const Path directory = save_directory ? *save_directory : game_path->parent_path();

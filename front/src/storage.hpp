@@ -13,7 +13,8 @@ using namespace trevane;
 class Storage {
 public:
     /// Fills the attached devices from the save directory or, without one, from beside the game.
-    static Storage load(System& system, const std::optional<Path>& save_directory, const std::optional<Path>& game_path);
+    static Storage load(System& system, const std::optional<Path>& save_directory,
+                        const std::optional<Path>& game_path);
 
     void save(System& system);
 
@@ -25,7 +26,8 @@ private:
     std::optional<std::string> tape_key(System& system, bool record);
 
     Bytes turbo_saved; ///< The Turbo File's memory as it was last read or written.
-    bool turbo_unread = false; ///< Its file is there but could not be read, so it may hold more than the memory does.
+    bool turbo_unread =
+        false; ///< Its file is there but could not be read, so it may hold more than the memory does.
     std::optional<Path> turbo_path;
     std::optional<Path> tape_path;
     u32 frames = 0;

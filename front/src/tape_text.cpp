@@ -10,9 +10,9 @@ using trevane::i64;
 
 /// Unicode's White_Space, in UTF-8.
 constexpr std::string_view WHITE_SPACE[] = {
-    " ", "\t", "\n", "\v", "\f", "\r", "\u0085", "\u00A0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003",
-    "\u2004", "\u2005", "\u2006", "\u2007", "\u2008", "\u2009", "\u200A", "\u2028", "\u2029", "\u202F", "\u205F",
-    "\u3000",
+    " ",      "\t",     "\n",     "\v",     "\f",     "\r",     "\u0085", "\u00A0", "\u1680",
+    "\u2000", "\u2001", "\u2002", "\u2003", "\u2004", "\u2005", "\u2006", "\u2007", "\u2008",
+    "\u2009", "\u200A", "\u2028", "\u2029", "\u202F", "\u205F", "\u3000",
 };
 
 /// The length in bytes of the separator that `text` starts with; 0 when there is none.
@@ -67,7 +67,8 @@ std::optional<Tape> parse_tape(std::string_view text) {
         const std::optional<i64> number = take_number(text);
         if (!number) return std::nullopt;
         if (!time) time = number;
-        else if (std::in_range<trevane::u8>(*number)) tape.emplace_back(*std::exchange(time, std::nullopt), *number);
+        else if (std::in_range<trevane::u8>(*number))
+            tape.emplace_back(*std::exchange(time, std::nullopt), *number);
         else return std::nullopt;
     }
     if (time) return std::nullopt;

@@ -12,7 +12,8 @@ Bytes side(u8 number, const Bytes& file) { return fds_form(side_blocks(number, {
 
 Bytes disk(u8 sides) {
     Bytes file;
-    for (u8 number = 0; number < sides; ++number) std::ranges::copy(side(number, {1, 2, 3}), std::back_inserter(file));
+    for (u8 number = 0; number < sides; ++number)
+        std::ranges::copy(side(number, {1, 2, 3}), std::back_inserter(file));
     return file;
 }
 

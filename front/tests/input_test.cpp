@@ -11,7 +11,8 @@ using Pads = Player;
 host::HostInput read(const headless::Input& held) {
     static const headless::Input* source;
     source = &held;
-    return input::read([](unsigned port, unsigned device, unsigned, unsigned id) { return source->get(device, id, port); });
+    return input::read(
+        [](unsigned port, unsigned device, unsigned, unsigned id) { return source->get(device, id, port); });
 }
 
 TEST_F(Pads, EachDescribedButtonReachesTheGame) {

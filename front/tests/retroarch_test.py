@@ -74,6 +74,10 @@ class RetroArch(unittest.TestCase):
         """How often the demo has started, by the count in its battery RAM."""
         return (self.home / "demo.srm").read_bytes()[0]
 
+    def frames(self):
+        """The frames that it has drawn since the last start."""
+        return int.from_bytes((self.home / "demo.srm").read_bytes()[1:3], "little")
+
     def test_the_picture_is_right(self):
         picture = self.play(60)
         self.assertEqual((len(picture[0]), len(picture)), (3 * 256, 240))
@@ -90,9 +94,11 @@ class RetroArch(unittest.TestCase):
 
     def test_a_state_resumes(self):
         self.play(40, savestate_auto_save="true")
-        resumed = self.play(30, savestate_auto_load="true")
+        uncounted = 40 - self.frames()
+        # RetroArch reads a state in small pieces while the game runs, so only the demo knows how far it has come.
+        resumed = self.play(300, savestate_auto_load="true", threaded_data_runloop_enable="false")
         self.assertEqual(self.starts(), 1)
-        self.assertTrue(resumed == self.headless(70))
+        self.assertTrue(resumed == self.headless(uncounted + self.frames()))
 
     def test_run_ahead_shows_the_future_and_keeps_the_save(self):
         self.play(20)

@@ -27,7 +27,9 @@ const Bytes SET_NEXT_BIT = {
     0xF0, 0xFE,
 };
 
-Bytes game(const Bytes& code, u8 device) { return program_file(code, {.prg = 32 * KiB, .chr = 0, .expansion = device}); }
+Bytes game(const Bytes& code, u8 device) {
+    return program_file(code, {.prg = 32 * KiB, .chr = 0, .expansion = device});
+}
 
 Bytes turbo_memory(Bytes start) {
     start.resize(8 * KiB);
@@ -126,8 +128,8 @@ TEST(TapeText, IsReadLenientlyButNeverWrongly) {
         {"[-9223372036854775808, 0]", Tape{{INT64_MIN, 0}}},
     };
     for (const auto& [text, tape] : cases) EXPECT_EQ(parse_tape(text), tape) << text;
-    for (const char* text : {"", "[", "1, 1", "[1, 1", "[1]", "[1, 1, 2]", "[1, 256]", "[1, -1]", "[1-1]", "[+-1, 1]",
-                             "[+, 1]", "[1.0, 1]", "[9223372036854775808, 0]", "[1,\xA0 1]"})
+    for (const char* text : {"", "[", "1, 1", "[1, 1", "[1]", "[1, 1, 2]", "[1, 256]", "[1, -1]", "[1-1]",
+                             "[+-1, 1]", "[+, 1]", "[1.0, 1]", "[9223372036854775808, 0]", "[1,\xA0 1]"})
         EXPECT_EQ(parse_tape(text), std::nullopt) << text;
 }
 

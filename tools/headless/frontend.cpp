@@ -23,7 +23,9 @@ bool give_directory(const std::optional<std::filesystem::path>& directory, void*
 
 std::filesystem::path built_library() { return TREVANE_LIBRARY; }
 
-void Input::set(Device device, unsigned id, std::int16_t value, unsigned port) { values[{device, id, port}] = value; }
+void Input::set(Device device, unsigned id, std::int16_t value, unsigned port) {
+    values[{device, id, port}] = value;
+}
 
 std::int16_t Input::get(unsigned device, unsigned id, unsigned port) const {
     const auto found = values.find({device, id, port});
