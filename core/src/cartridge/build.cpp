@@ -18,8 +18,8 @@
 #include "cartridge/boards/sachen.hpp"
 #include "cartridge/boards/txc.hpp"
 #include "cartridge/boards/unlicensed.hpp"
-#include "cartridge/boards/waixing.hpp"
 #include "cartridge/boards/vrc5.hpp"
+#include "cartridge/boards/waixing.hpp"
 
 namespace trevane::cartridge {
 namespace {
@@ -45,8 +45,8 @@ constexpr std::array FAMILIES = {
     sachen::build,
     txc::build,
     unlicensed::build,
+    vrc5::build,
     waixing::build,
-    discrete::build, irem::build, jycompany::build, konami::build, mmc1::build, mmc3::build, vrc5::build,
 };
 // clang-format on
 
