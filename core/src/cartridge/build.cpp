@@ -7,6 +7,7 @@
 #include "cartridge/boards/homebrew.hpp"
 #include "cartridge/boards/irem.hpp"
 #include "cartridge/boards/jycompany.hpp"
+#include "cartridge/boards/kaiser.hpp"
 #include "cartridge/boards/konami.hpp"
 #include "cartridge/boards/mmc1.hpp"
 #include "cartridge/boards/mmc2.hpp"
@@ -34,6 +35,7 @@ constexpr std::array FAMILIES = {
     homebrew::build,
     irem::build,
     jycompany::build,
+    kaiser::build,
     konami::build,
     mmc1::build,
     mmc2::build,

@@ -5,31 +5,6 @@
 namespace trevane::cartridge::conversions {
 namespace {
 
-/// A board with a fifth ROM window at $6000, where the disk system had the start of its RAM.
-template <class Board>
-class Conversion : public Saved<Board> {
-public:
-    using Saved<Board>::b;
-
-    Conversion(const RomImage& image, Ticks cycle) : Saved<Board>(image, cycle) { b.map_chr(0, 8, 0); }
-
-    CpuRead cpu_read(u16 address, Ticks) override {
-        if ((address & 0xE000) == 0x6000) return read_6000(address);
-        return b.base_cpu_read(address);
-    }
-
-    void record(auto& r) { r(b, bank6000); }
-
-protected:
-    u8 read_6000(u16 address) const { return b.read_prg_bank(8, bank6000, address); }
-
-    void map_windows(const std::array<u8, 4>& banks) {
-        for (unsigned window = 0; window < 4; ++window) b.map_prg(window, 8, banks[window]);
-    }
-
-    u64 bank6000 = 0;
-};
-
 /// Mapper 347: two switchable ROM banks of 4 KiB, with 8 KiB of RAM in three pieces around them.
 class Ks7030 final : public Saved<Ks7030> {
 public:
