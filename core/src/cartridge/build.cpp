@@ -1,11 +1,13 @@
 #include "cartridge/build.hpp"
 
+#include "cartridge/boards/bandai.hpp"
 #include "cartridge/boards/chinese.hpp"
 #include "cartridge/boards/conversions.hpp"
 #include "cartridge/boards/cony.hpp"
 #include "cartridge/boards/discrete.hpp"
 #include "cartridge/boards/homebrew.hpp"
 #include "cartridge/boards/irem.hpp"
+#include "cartridge/boards/jaleco.hpp"
 #include "cartridge/boards/jycompany.hpp"
 #include "cartridge/boards/kaiser.hpp"
 #include "cartridge/boards/konami.hpp"
@@ -14,9 +16,13 @@
 #include "cartridge/boards/mmc3.hpp"
 #include "cartridge/boards/mmc3_clones.hpp"
 #include "cartridge/boards/mmc5.hpp"
+#include "cartridge/boards/namco.hpp"
 #include "cartridge/boards/nanjing.hpp"
 #include "cartridge/boards/pic16c54.hpp"
 #include "cartridge/boards/sachen.hpp"
+#include "cartridge/boards/sunsoft.hpp"
+#include "cartridge/boards/taito.hpp"
+#include "cartridge/boards/tengen.hpp"
 #include "cartridge/boards/txc.hpp"
 #include "cartridge/boards/unlicensed.hpp"
 #include "cartridge/boards/vrc5.hpp"
@@ -28,12 +34,14 @@ namespace {
 /// No two families serve the same mapper number.
 // clang-format off
 constexpr std::array FAMILIES = {
+    bandai::build,
     chinese::build,
     conversions::build,
     cony::build,
     discrete::build,
     homebrew::build,
     irem::build,
+    jaleco::build,
     jycompany::build,
     kaiser::build,
     konami::build,
@@ -42,9 +50,13 @@ constexpr std::array FAMILIES = {
     mmc3::build,
     mmc3_clones::build,
     mmc5::build,
+    namco::build,
     nanjing::build,
     pic16c54::build,
     sachen::build,
+    sunsoft::build,
+    taito::build,
+    tengen::build,
     txc::build,
     unlicensed::build,
     vrc5::build,
