@@ -31,7 +31,8 @@ AutoDisk::DiskId AutoDisk::disk_id(const cartridge::Memory& track) {
     return id;
 }
 
-void AutoDisk::observe(ByteSpan ram, u64 frame, cartridge::Cartridge& cartridge, bool is_write, u16 address, u8 value) {
+void AutoDisk::observe(ByteSpan ram, u64 frame, cartridge::Cartridge& cartridge, bool is_write, u16 address,
+                       u8 value) {
     Fds* fds = cartridge.fds();
     if (!fds || !watches(is_write, address)) return;
 
@@ -60,7 +61,7 @@ void AutoDisk::status_polled(Fds& fds, u64 frame) {
 
 void AutoDisk::header_checked(Fds& fds, ByteSpan ram) {
     DiskId wanted;
-    for (u16 address = ram[0] | ram[1] << 8; u8& byte : wanted) {
+    for (u16 address = ram[0] | ram[1] << 8; u8 & byte : wanted) {
         byte = address < 0x2000 ? ram[address & 0x7FF] : fds.peek(address);
         ++address;
     }

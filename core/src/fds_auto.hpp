@@ -8,7 +8,8 @@ namespace trevane {
 ///
 /// A game that wants another side stops the motor and watches the drive until the disk has gone out and one has
 /// come in. Only then does it have the BIOS compare the disk's header, which is the first time that it tells which
-/// side it wants. So the switcher ejects, inserts the first side as a placeholder, and corrects that at the comparison.
+/// side it wants. So the switcher ejects, inserts the first side as a placeholder, and corrects that at the
+/// comparison.
 class AutoDisk {
 public:
     explicit AutoDisk(const cartridge::fds::Fds& fds);

@@ -29,7 +29,8 @@ T* as(Device device) {
 }
 
 /// Three rows of four keys, which lie as the buttons of a mat do.
-constexpr std::array MAT_KEYS = {"K_1", "K_2", "K_3", "K_4", "K_q", "K_w", "K_e", "K_r", "K_a", "K_s", "K_d", "K_f"};
+constexpr std::array MAT_KEYS = {"K_1", "K_2", "K_3", "K_4", "K_q", "K_w",
+                                 "K_e", "K_r", "K_a", "K_s", "K_d", "K_f"};
 constexpr std::array BUZZER_KEYS = {"K_1", "K_2", "K_3", "K_4", "K_5", "K_6"};
 
 /// The keyboard as the first player's pad, in the order of the pad's bits.
@@ -106,7 +107,9 @@ private:
         ((as<Kinds>(device) ? feed(*as<Kinds>(device)) : void()), ...);
     }
 
-    Gamepad gamepad(u64 player) const { return player < input.gamepads.size() ? input.gamepads[player] : Gamepad{}; }
+    Gamepad gamepad(u64 player) const {
+        return player < input.gamepads.size() ? input.gamepads[player] : Gamepad{};
+    }
 
     /// A keyboard that nobody types on belongs to the first player.
     u32 spare_keys(u64 player, std::span<const char* const> names) const {
@@ -114,8 +117,12 @@ private:
     }
 
     /// The pointer's place, with the picture scaled to `span`.
-    i64 across(i64 span) const { return std::clamp<i64>(input.pointer_x, 0, PICTURE_WIDTH - 1) * span / PICTURE_WIDTH; }
-    i64 down(i64 span) const { return std::clamp<i64>(input.pointer_y, 0, PICTURE_HEIGHT - 1) * span / PICTURE_HEIGHT; }
+    i64 across(i64 span) const {
+        return std::clamp<i64>(input.pointer_x, 0, PICTURE_WIDTH - 1) * span / PICTURE_WIDTH;
+    }
+    i64 down(i64 span) const {
+        return std::clamp<i64>(input.pointer_y, 0, PICTURE_HEIGHT - 1) * span / PICTURE_HEIGHT;
+    }
 
     /// There is one pointer, so a second gun stays idle. The second button points away from the screen, to reload.
     void feed(Zapper& gun) {
@@ -187,7 +194,8 @@ private:
 
 } // namespace
 
-Plugged plug_for_host(Ports& ports, const Timing& timing, u8 kind, bool famicom, const std::optional<video::Palette>& palette) {
+Plugged plug_for_host(Ports& ports, const Timing& timing, u8 kind, bool famicom,
+                      const std::optional<video::Palette>& palette) {
     constexpr u8 NES_PADDLE = 0x0F, FAMICOM_PADDLE = 0x10;
     if (famicom && kind == NES_PADDLE) kind = FAMICOM_PADDLE;
     const Plugged plugged = plug(ports, timing, kind, famicom, palette);
@@ -198,7 +206,8 @@ Plugged plug_for_host(Ports& ports, const Timing& timing, u8 kind, bool famicom,
 void apply(Ports& ports, const Ppu& ppu, const Plugged& plugged, const HostInput& input, u8 paddle_base) {
     const std::vector<Device> attached = devices(ports, plugged);
     Feeder feeder(input, ppu.time, paddle_base, typing(attached));
-    for (u64 player = 0; StandardController* pad : players(ports, plugged)) pad->buttons = feeder.pad_byte(player++);
+    for (u64 player = 0; StandardController * pad : players(ports, plugged))
+        pad->buttons = feeder.pad_byte(player++);
     ports.microphone = feeder.microphone();
     for (const Device device : attached) feeder.serve(device);
 }

@@ -12,7 +12,8 @@ using peripherals::Ports;
 
 /// `peripherals::plug` as a player would do it: a Famicom gets the paddle that fits it, and two more pads if its
 /// expansion port is still free.
-Plugged plug_for_host(Ports& ports, const Timing& timing, u8 kind, bool famicom, const std::optional<video::Palette>& palette);
+Plugged plug_for_host(Ports& ports, const Timing& timing, u8 kind, bool famicom,
+                      const std::optional<video::Palette>& palette);
 
 /// Hands a frame's input to the devices. `paddle_base` is a paddle's position with the pointer at the left edge.
 void apply(Ports& ports, const Ppu& ppu, const Plugged& plugged, const HostInput& input, u8 paddle_base);

@@ -8,7 +8,8 @@ u8 Gamepad::buttons() const {
     using namespace joypad;
     constexpr i32 HALFWAY = 16384;
     return a * A | b * B | select * Select | start * Start | (up || stick_y < -HALFWAY) * Up |
-           (down || stick_y > HALFWAY) * Down | (left || stick_x < -HALFWAY) * Left | (right || stick_x > HALFWAY) * Right;
+           (down || stick_y > HALFWAY) * Down | (left || stick_x < -HALFWAY) * Left |
+           (right || stick_x > HALFWAY) * Right;
 }
 
 u16 Gamepad::snes_extra() const {

@@ -23,7 +23,7 @@ struct HostInput {
     bool key(const std::string& name) const { return keys.contains(name); }
 
     std::vector<Gamepad> gamepads = {};
-    peripherals::Keys keys = {}; ///< Named like "K_a", "K_RETURN" and "K_F9".
+    peripherals::Keys keys = {};      ///< Named like "K_a", "K_RETURN" and "K_F9".
     i64 pointer_x = 0, pointer_y = 0; ///< In pixels of the picture.
     i64 mouse_dx = 0, mouse_dy = 0;
     bool on_screen = false;

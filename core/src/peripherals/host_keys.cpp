@@ -33,34 +33,13 @@ KeyPairs joined(std::initializer_list<KeyPairs> groups) {
 }
 
 constexpr std::pair<const char*, const char*> FAMILY_BASIC_NAMES[] = {
-    {"K_MINUS", "-"},
-    {"K_EQUALS", "^"},
-    {"K_BACKQUOTE", "YEN"},
-    {"K_END", "STOP"},
-    {"K_LEFTBRACKET", "@"},
-    {"K_RIGHTBRACKET", "["},
-    {"K_RETURN", "RETURN"},
-    {"K_SEMICOLON", ";"},
-    {"K_QUOTE", ":"},
-    {"K_BACKSLASH", "]"},
-    {"K_RALT", "KANA"},
-    {"K_COMMA", ","},
-    {"K_PERIOD", "."},
-    {"K_SLASH", "/"},
-    {"K_RCTRL", "_"},
-    {"K_LSHIFT", "LSHIFT"},
-    {"K_RSHIFT", "RSHIFT"},
-    {"K_LCTRL", "CTR"},
-    {"K_LALT", "GRPH"},
-    {"K_SPACE", "SPACE"},
-    {"K_HOME", "CLR"},
-    {"K_INSERT", "INS"},
-    {"K_DELETE", "DEL"},
-    {"K_BACKSPACE", "DEL"},
-    {"K_PAUSE", "ESC"},
-    {"K_UP", "UP"},
-    {"K_DOWN", "DOWN"},
-    {"K_LEFT", "LEFT"},
+    {"K_MINUS", "-"},       {"K_EQUALS", "^"},       {"K_BACKQUOTE", "YEN"}, {"K_END", "STOP"},
+    {"K_LEFTBRACKET", "@"}, {"K_RIGHTBRACKET", "["}, {"K_RETURN", "RETURN"}, {"K_SEMICOLON", ";"},
+    {"K_QUOTE", ":"},       {"K_BACKSLASH", "]"},    {"K_RALT", "KANA"},     {"K_COMMA", ","},
+    {"K_PERIOD", "."},      {"K_SLASH", "/"},        {"K_RCTRL", "_"},       {"K_LSHIFT", "LSHIFT"},
+    {"K_RSHIFT", "RSHIFT"}, {"K_LCTRL", "CTR"},      {"K_LALT", "GRPH"},     {"K_SPACE", "SPACE"},
+    {"K_HOME", "CLR"},      {"K_INSERT", "INS"},     {"K_DELETE", "DEL"},    {"K_BACKSPACE", "DEL"},
+    {"K_PAUSE", "ESC"},     {"K_UP", "UP"},          {"K_DOWN", "DOWN"},     {"K_LEFT", "LEFT"},
     {"K_RIGHT", "RIGHT"},
 };
 
@@ -106,24 +85,21 @@ constexpr std::pair<const char*, const char*> SUBOR_NAMES[] = {
 };
 
 constexpr std::pair<const char*, const char*> MAHJONG_NAMES[] = {
-    {"K_1", "KAN"},
-    {"K_2", "PON"},
-    {"K_3", "CHII"},
-    {"K_4", "RIICHI"},
-    {"K_5", "RON"},
-    {"K_RETURN", "START"},
-    {"K_RSHIFT", "SELECT"},
+    {"K_1", "KAN"}, {"K_2", "PON"},        {"K_3", "CHII"},        {"K_4", "RIICHI"},
+    {"K_5", "RON"}, {"K_RETURN", "START"}, {"K_RSHIFT", "SELECT"},
 };
 
 } // namespace
 
 const KeyPairs& keyboard_keys() {
-    static const KeyPairs pairs = joined({letters('Z'), numbered("", 0, 9), numbered("F", 1, 8), named(FAMILY_BASIC_NAMES)});
+    static const KeyPairs pairs =
+        joined({letters('Z'), numbered("", 0, 9), numbered("F", 1, 8), named(FAMILY_BASIC_NAMES)});
     return pairs;
 }
 
 const KeyPairs& subor_host_keys() {
-    static const KeyPairs pairs = joined({letters('Z'), numbered("", 0, 9), numbered("F", 1, 12), numbered("KP", 0, 9), named(SUBOR_NAMES)});
+    static const KeyPairs pairs =
+        joined({letters('Z'), numbered("", 0, 9), numbered("F", 1, 12), numbered("KP", 0, 9), named(SUBOR_NAMES)});
     return pairs;
 }
 

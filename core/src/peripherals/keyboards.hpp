@@ -1,7 +1,7 @@
 #pragma once
 
-/// Both keyboards are scanned alike: OUT0 returns to row 0, OUT1 selects a half of the row and steps to the next row
-/// as it falls, OUT2 enables the keyboard, and the four keys of the half pull D1 to D4 of $4017 low.
+/// Both keyboards are scanned alike: OUT0 returns to row 0, OUT1 selects a half of the row and steps to the next
+/// row as it falls, OUT2 enables the keyboard, and the four keys of the half pull D1 to D4 of $4017 low.
 
 #include "peripherals/data_recorder.hpp"
 #include "peripherals/device.hpp"

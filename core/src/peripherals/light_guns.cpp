@@ -18,7 +18,8 @@ std::vector<double> zapper_lines(const video::Palette& palette) {
         return Point{std::log(std::max(luma(palette[colour]), 1.0)), lines};
     };
     const std::array points = {grey(0x00, 19), grey(0x10, 24), grey(0x20, 26)};
-    const Point mean = {(points[0].x + points[1].x + points[2].x) / 3, (points[0].y + points[1].y + points[2].y) / 3};
+    const Point mean = {(points[0].x + points[1].x + points[2].x) / 3,
+                        (points[0].y + points[1].y + points[2].y) / 3};
 
     double covariance = 0, variance = 0;
     for (const auto [x, y] : points) {

@@ -26,7 +26,8 @@ public:
     void clock(const Ppu&) override {}
 
     void record(auto& r) {
-        r(aim, trigger, fixed(dots_per_line), fixed(frame_dots), fixed(hold_ticks), released_at, fixed_shape(lines));
+        r(aim, trigger, fixed(dots_per_line), fixed(frame_dots), fixed(hold_ticks), released_at,
+          fixed_shape(lines));
     }
 
     Aim aim; ///< A pixel, x first.

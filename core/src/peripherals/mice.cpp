@@ -27,8 +27,8 @@ void SnesMouse::report() {
     const auto [x, y] = pointer.take(63);
     if (y != 0) up = y < 0;
     if (x != 0) leftward = x < 0;
-    serial.latch({msb_first(0, 8), pointer.secondary, pointer.primary, msb_first(sensitivity, 2), SIGNATURE, up != 0,
-                  msb_first(magnitude(y), 7), leftward != 0, msb_first(magnitude(x), 7)});
+    serial.latch({msb_first(0, 8), pointer.secondary, pointer.primary, msb_first(sensitivity, 2), SIGNATURE,
+                  up != 0, msb_first(magnitude(y), 7), leftward != 0, msb_first(magnitude(x), 7)});
 }
 
 void SuborMouse::report() {
@@ -46,7 +46,9 @@ void MacroWinnersMouse::start_packet() {
     const int ax = std::abs(x), ay = std::abs(y);
 
     // Besides the buttons, each byte holds a nibble and its number in the packet, which is 0 for a lone byte.
-    const auto byte = [this](int number, int nibble) { return mega_book ? number << 4 | nibble : nibble << 2 | number; };
+    const auto byte = [this](int number, int nibble) {
+        return mega_book ? number << 4 | nibble : nibble << 2 | number;
+    };
     if (ax <= 1 && ay <= 1) {
         pending = {buttons | byte(0, (x & 3) << 2 | (y & 3))};
     } else {
@@ -66,14 +68,16 @@ void YuxingMouse::report() {
     const auto [x, y] = pointer.take(127);
     // Three characters of seven bits, of which only the first has its top bit set.
     const u32 head = 0x40 | !pointer.primary << 5 | pointer.secondary << 4 | (x >> 6 & 3) << 2 | (y >> 6 & 3);
-    serial.latch({START, msb_first(head, 7), STOP, START, msb_first(y & 0x3F, 7), STOP, START, msb_first(x & 0x3F, 7), STOP});
+    serial.latch({START, msb_first(head, 7), STOP, START, msb_first(y & 0x3F, 7), STOP, START,
+                  msb_first(x & 0x3F, 7), STOP});
 }
 
 void HoriTrack::report() {
     constexpr BitRun SIGNATURE = msb_first(0b01'0000, 6);
     auto [high, low] = pointer.take(7);
     if (rotation_l) std::swap(high, low);
-    serial.latch({lsb_first(pad.buttons, 8), msb_first(~-high, 4), msb_first(~low, 4), rotation_l, slow, SIGNATURE});
+    serial.latch(
+        {lsb_first(pad.buttons, 8), msb_first(~-high, 4), msb_first(~low, 4), rotation_l, slow, SIGNATURE});
 }
 
 } // namespace trevane::peripherals

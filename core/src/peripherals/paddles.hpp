@@ -18,8 +18,8 @@ public:
     void shift_out(Ticks now);
 
     void record(auto& r) {
-        r(within(0, LAST_POSITION, position), fire, fixed(step), below(0x100, shift), below(2, serial_in), out0, end,
-          counting_since);
+        r(within(0, LAST_POSITION, position), fire, fixed(step), below(0x100, shift), below(2, serial_in), out0,
+          end, counting_since);
     }
 
     i64 position = 152;

@@ -57,7 +57,8 @@ video::Palette grey_palette() {
     return palette;
 }
 
-Plugged plug(Ports& ports, const Timing& timing, u8 kind, bool famicom, const std::optional<video::Palette>& palette) {
+Plugged plug(Ports& ports, const Timing& timing, u8 kind, bool famicom,
+             const std::optional<video::Palette>& palette) {
     const video::Palette colours = palette ? *palette : reference_palette(timing);
     const Sockets in{ports};
 
@@ -97,7 +98,8 @@ Plugged plug(Ports& ports, const Timing& timing, u8 kind, bool famicom, const st
     case 0x29: return in.port(0, SnesMouse());
     case 0x2B: return in.both_ports(SnesController(), SnesController());
     case 0x36: return in.subor_keyboard_with(1, SuborMouse());
-    case 0x37: return in.both_ports(PortTestPort({1, 0, 1, 0, 1, 0, 1, 0}, 1), PortTestPort({0, 1, 0, 1, 0, 1, 0, 1}, 0));
+    case 0x37:
+        return in.both_ports(PortTestPort({1, 0, 1, 0, 1, 0, 1, 0}, 1), PortTestPort({0, 1, 0, 1, 0, 1, 0, 1}, 0));
     case 0x43: return in.port(0, YuxingMouse());
     case 0x44: return in.subor_keyboard_with(0, YuxingMouse());
     case 0x48: return in.port(1, SnesMouse());

@@ -29,7 +29,8 @@ struct Plugged {
 
 /// Attaches the devices of a NES 2.0 expansion-device number, and leaves the other sockets as they are.
 /// Guns and the robot see the colours of `palette`; without one, those of the region's reference palette.
-Plugged plug(Ports& ports, const Timing& timing, u8 kind, bool famicom, const std::optional<video::Palette>& palette);
+Plugged plug(Ports& ports, const Timing& timing, u8 kind, bool famicom,
+             const std::optional<video::Palette>& palette);
 
 /// The palette of last resort: the console's four levels of brightness, without hue.
 video::Palette grey_palette();

@@ -46,7 +46,8 @@ std::optional<std::string> Rob::see(std::span<const u16> picture) {
     history = (history << 1 | flashes(picture)) & FRAME_BITS;
     if ((history & FRAMING_MASK) != FRAMING) return std::nullopt;
 
-    const char* text = command(bit(history, 6) << 3 | bit(history, 4) << 2 | bit(history, 2) << 1 | bit(history, 0));
+    const char* text =
+        command(bit(history, 6) << 3 | bit(history, 4) << 2 | bit(history, 2) << 1 | bit(history, 0));
     if (!text) return std::nullopt;
     history = 0;
     return text;

@@ -13,6 +13,8 @@ constexpr double luma(const video::Rgb& rgb) { return 0.299 * rgb[0] + 0.587 * r
 inline constexpr i64 PICTURE_WIDTH = Ppu::WIDTH, PICTURE_HEIGHT = Ppu::HEIGHT;
 
 /// The palette index of a pixel that lies inside the picture.
-constexpr u16 colour_at(std::span<const u16> picture, i64 x, i64 y) { return picture[x + PICTURE_WIDTH * y] & 0x1FF; }
+constexpr u16 colour_at(std::span<const u16> picture, i64 x, i64 y) {
+    return picture[x + PICTURE_WIDTH * y] & 0x1FF;
+}
 
 } // namespace trevane::peripherals

@@ -34,8 +34,8 @@ public:
 
 private:
     void latch() {
-        spell_out(bits, {msb_first(std::clamp<i64>(x, 0, WIDTH - 1), 8), msb_first(std::clamp<i64>(y, 0, HEIGHT - 1), 8),
-                         touching, click});
+        spell_out(bits, {msb_first(std::clamp<i64>(x, 0, WIDTH - 1), 8),
+                         msb_first(std::clamp<i64>(y, 0, HEIGHT - 1), 8), touching, click});
         index = -1;
     }
 

@@ -5,7 +5,8 @@
 namespace trevane::peripherals {
 
 /// ASCII's Turbo File: battery-backed memory behind a bit counter. A low OUT1 rewinds the counter, and each fall of
-/// OUT2 stores OUT0 and steps it. The current bit shows on D2 of $4017, so a game reads by writing back what it saw.
+/// OUT2 stores OUT0 and steps it. The current bit shows on D2 of $4017, so a game reads by writing back what it
+/// saw.
 class TurboFile final : public SavedExpansionDevice<TurboFile> {
 public:
     static constexpr u64 SIZE = 8 * KiB;

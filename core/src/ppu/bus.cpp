@@ -74,7 +74,8 @@ void Ppu::complete_2007_read() {
 
 void Ppu::write_2007(u8 value) {
     u16 address = v.on_bus();
-    if (rendering_now()) address = dot % 2 == 0 ? ale_address(dot + 1) : (ale_address(dot + 2) & HIGH_LINES) | value;
+    if (rendering_now())
+        address = dot % 2 == 0 ? ale_address(dot + 1) : (ale_address(dot + 2) & HIGH_LINES) | value;
     if (address < 0x3F00) return bus_write(address, value);
     palette[palette_index(address)] = value & 0x3F;
     refresh_shades();

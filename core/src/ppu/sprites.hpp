@@ -132,7 +132,8 @@ inline void Ppu::read_sprite_byte(u32 at) {
 inline u16 Ppu::sprite_pattern() const {
     using namespace ppu;
     const u8 row = (line - fetch_y) ^ (fetch_attr & SPRITE_FLIP_Y ? 0xFF : 0);
-    if (ctrl & CTRL_TALL_SPRITES) return (fetch_tile & 1) << 12 | (fetch_tile & 0xFE) << 4 | (row & 8) << 1 | (row & 7);
+    if (ctrl & CTRL_TALL_SPRITES)
+        return (fetch_tile & 1) << 12 | (fetch_tile & 0xFE) << 4 | (row & 8) << 1 | (row & 7);
     return (ctrl & CTRL_SPRITE_TABLE) << 9 | fetch_tile << 4 | (row & 7);
 }
 

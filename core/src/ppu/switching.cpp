@@ -20,7 +20,8 @@ void Ppu::write_mask(u8 value, u8 data_bus) {
     else if (enabled && visible()) oam_corrupt.reset();
 
     mask = value;
-    if (std::exchange(target, enabled) != enabled) schedule(2, enabled ? Event::Kind::WakeUp : Event::Kind::TurnOff);
+    if (std::exchange(target, enabled) != enabled)
+        schedule(2, enabled ? Event::Kind::WakeUp : Event::Kind::TurnOff);
     schedule(2, Event::Kind::LatchMux, value, MASK_BACKGROUND | MASK_LEFT_BACKGROUND);
     schedule(3, Event::Kind::LatchMux, value, MASK_SPRITES | MASK_LEFT_SPRITES);
     refresh_shades();

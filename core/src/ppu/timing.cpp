@@ -1,6 +1,7 @@
 /// The frame, one dot at a time, and the queue through which register accesses take effect some dots late.
 ///
-/// Times are compared by their difference wherever progress depends on it, so that no loaded time can stall the unit.
+/// Times are compared by their difference wherever progress depends on it, so that no loaded time can stall the
+/// unit.
 
 #include <algorithm>
 #include <limits>
@@ -24,7 +25,8 @@ Ticks saturated_ticks(double ticks) {
 
 Ppu::Ppu(const Timing& timing, cartridge::Built cartridge, double latch_decay_seconds, const PowerOn& power_on)
     : cart(std::move(cartridge)), timing(timing), time(power_on.ppu_time), dot(power_on.ppu_dot),
-      status(power_on.ppu_status & STATUS_FLAGS), dot_ticks(timing.ppu_divider), stride_ticks(STRIDE_DOTS * dot_ticks),
+      status(power_on.ppu_status & STATUS_FLAGS), dot_ticks(timing.ppu_divider),
+      stride_ticks(STRIDE_DOTS * dot_ticks),
       latch_decay_ticks(saturated_ticks(latch_decay_seconds * timing.master_hz)), prerender_line(timing.lines - 1),
       watch(cart->watches_ppu_address()), palette(power_on.palette) {
     oam2.fill(0xFF);

@@ -10,7 +10,8 @@ std::vector<Bytes> side_blocks(u8 number, const std::vector<Bytes>& files) {
 
     std::vector<Bytes> blocks = {info, {2, u8(files.size())}};
     for (Bytes file : files) {
-        blocks.push_back({3, 0, 0, 'F', 'I', 'L', 'E', 0, 0, 0, 0, 0, 0x60, u8(file.size()), u8(file.size() >> 8), 0});
+        blocks.push_back(
+            {3, 0, 0, 'F', 'I', 'L', 'E', 0, 0, 0, 0, 0, 0x60, u8(file.size()), u8(file.size() >> 8), 0});
         file.insert(file.begin(), 4);
         blocks.push_back(file);
     }

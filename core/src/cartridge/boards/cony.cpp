@@ -11,7 +11,8 @@ class Cony final : public Saved<Cony> {
 public:
     Cony(const RomImage& image, Ticks cycle)
         : Saved(image, cycle), remapped(image.info.mapper == 264), submapper(remapped ? 0 : image.info.submapper),
-          two_kib_chr(remapped || submapper == 1), inner(remapped || submapper == 3 ? 7 : 15), nvram(submapper == 2) {
+          two_kib_chr(remapped || submapper == 1), inner(remapped || submapper == 3 ? 7 : 15),
+          nvram(submapper == 2) {
         if (nvram) b.prg_ram = Memory(std::max(b.prg_ram.size(), 32 * KiB));
         b.prg_ram_enabled = false;
         update();
@@ -55,8 +56,8 @@ public:
     }
 
     void record(auto& r) {
-        r(b, fixed(remapped), fixed(submapper), fixed(two_kib_chr), fixed(inner), fixed(nvram), base, mode, prg_regs,
-          chr_regs, counter, counting, a12_clock, a12, scratch, irq_);
+        r(b, fixed(remapped), fixed(submapper), fixed(two_kib_chr), fixed(inner), fixed(nvram), base, mode,
+          prg_regs, chr_regs, counter, counting, a12_clock, a12, scratch, irq_);
     }
 
 private:
@@ -64,7 +65,9 @@ private:
     bool counts_down() const { return bit(mode, 6); }
     bool counter_armed() const { return bit(mode, 7); }
 
-    u16 chip_address(u16 address) const { return remapped ? with_bits(address, 0x0F00, address >> 2 & 0x0300) : address; }
+    u16 chip_address(u16 address) const {
+        return remapped ? with_bits(address, 0x0F00, address >> 2 & 0x0300) : address;
+    }
     u64 ram_index(u16 address) const { return base >> 6 << 13 | (address & 0x1FFF); }
 
     i64 base16() const { return submapper == 2 || submapper == 3 ? base & 0x3F : base; }
@@ -105,7 +108,8 @@ private:
 
         constexpr std::array TWO_KIB_REGISTERS = {0, 1, 6, 7};
         for (unsigned window = 0; window < 8; ++window) {
-            const int bank = two_kib_chr ? 2 * chr_regs[TWO_KIB_REGISTERS[window / 2]] + window % 2 : chr_regs[window];
+            const int bank =
+                two_kib_chr ? 2 * chr_regs[TWO_KIB_REGISTERS[window / 2]] + window % 2 : chr_regs[window];
             b.map_chr(window, 1, chr_high() | bank);
         }
     }

@@ -39,7 +39,8 @@ constexpr u8 swap_d0_d1(u8 value) { return with_bits(value, 3, reversed_bits(val
 /// Four registers at $5000, $5100, $5200 and $5300 over a large PRG ROM and 8 KiB of CHR RAM.
 class NanjingAsic final : public Saved<NanjingAsic> {
 public:
-    NanjingAsic(const RomImage& image, Ticks cycle, const Variant& variant) : Saved(image, cycle), variant(variant) {
+    NanjingAsic(const RomImage& image, Ticks cycle, const Variant& variant)
+        : Saved(image, cycle), variant(variant) {
         b.replace_chr_with_ram(std::max(b.chr.size(), 8 * KiB));
         b.map_chr(0, 8, 0);
         b.prg_ram = Memory(std::max(b.prg_ram.size(), 8 * KiB));

@@ -26,7 +26,8 @@ using Variant = std::variant<Sachen8259, Sachen8259D, Ls374n>;
 /// Eight registers of three bits, behind an index port at $4100 and a data port at $4101.
 class SachenRegisterFile final : public Saved<SachenRegisterFile> {
 public:
-    SachenRegisterFile(const RomImage& image, Ticks cycle, Variant variant) : Saved(image, cycle), variant(variant) {
+    SachenRegisterFile(const RomImage& image, Ticks cycle, Variant variant)
+        : Saved(image, cycle), variant(variant) {
         if (is_ls374n()) l_pages = {0, 0, 0, 1};
         b.prg_ram_enabled = false;
         update();

@@ -195,7 +195,8 @@ private:
     }
 
     void map_page(unsigned window, u64 page) {
-        const bool ram = submapper <= 1 ? chr_from_ram() && !chr_8k() : ram_configured() && bit(ram_config, 2) && page < 8;
+        const bool ram =
+            submapper <= 1 ? chr_from_ram() && !chr_8k() : ram_configured() && bit(ram_config, 2) && page < 8;
         overlay.map(b, window, ram || !has_rom, page);
     }
 

@@ -28,9 +28,7 @@ bool starts_like_a_side(ByteSpan image) { return as_text(after(1, image)).starts
 
 u8 code_of(ByteSpan block) { return block.empty() ? u8{NONE} : block[0]; }
 
-u8 expected_code(ByteSpan previous) {
-    return code_of(previous) == FILE_DATA ? FILE_HEADER : code_of(previous) + 1;
-}
+u8 expected_code(ByteSpan previous) { return code_of(previous) == FILE_DATA ? FILE_HEADER : code_of(previous) + 1; }
 
 /// 0 for what cannot be a block. Only the whole file header before it tells how long a file's data is.
 u64 block_length(u8 code, ByteSpan previous) {

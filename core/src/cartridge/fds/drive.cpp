@@ -50,7 +50,8 @@ void Fds::byte() {
 /// Answers the place on the track that the head passed over, if it is on one.
 std::optional<u64> Fds::move_head() {
     if (!motor_on() || !side) park();
-    else if (head) return std::exchange(*head, *head + 1 < std::max(sides[*side].size(), revolution) ? *head + 1 : 0);
+    else if (head)
+        return std::exchange(*head, *head + 1 < std::max(sides[*side].size(), revolution) ? *head + 1 : 0);
     else if (--spin_up == 0) head = 0;
     return std::nullopt;
 }

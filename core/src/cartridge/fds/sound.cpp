@@ -7,7 +7,8 @@ namespace {
 
 constexpr u8 MOD_RESET = 4;
 
-/// What each table entry adds to the modulation counter. `MOD_RESET` clears it instead; its step shows only in $4095.
+/// What each table entry adds to the modulation counter. `MOD_RESET` clears it instead; its step shows only in
+/// $4095.
 constexpr std::array<i8, 8> MOD_STEPS = {0, 1, 2, 4, -4, -4, -2, -1};
 
 constexpr std::array<double, 4> MASTER_VOLUMES = {1.0, 2.0 / 3, 2.0 / 4, 2.0 / 5};

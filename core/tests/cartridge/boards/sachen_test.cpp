@@ -39,8 +39,12 @@ TEST(Sachen, ProtectionReads) {
         u16 address;
         u8 expected;
     } cases[] = {
-        {150, file({0, 0, 0, 5}), 0x4101, 0xAD}, {138, file({0, 0, 0, 5}), 0x4101, 0xAA}, {143, {}, 0x4153, 0xAC},
-        {533, {{0x8000, 0x30}}, 0xE123, 0xF3},   {553, {}, 0xA000, 0x3A},                 {553, {}, 0xC000, 0xFF},
+        {150, file({0, 0, 0, 5}), 0x4101, 0xAD},
+        {138, file({0, 0, 0, 5}), 0x4101, 0xAA},
+        {143, {}, 0x4153, 0xAC},
+        {533, {{0x8000, 0x30}}, 0xE123, 0xF3},
+        {553, {}, 0xA000, 0x3A},
+        {553, {}, 0xC000, 0xFF},
     };
     for (const auto& c : cases) {
         Rig rig({.mapper = c.mapper});

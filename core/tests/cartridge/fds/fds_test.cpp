@@ -170,7 +170,8 @@ TEST(Fds, ReplaysFromAState) {
     Random random(1);
     for (u64 seed = 0; seed < 60; ++seed) {
         original.store({{0x4023, 0x83}, {0x4025, u8((random.byte() & 0xFC) | 1)}});
-        for (int i = 0; i < 100; ++i) original.write(0x4040 + random.below(2) * 0x3A + random.below(17), random.byte());
+        for (int i = 0; i < 100; ++i)
+            original.write(0x4040 + random.below(2) * 0x3A + random.below(17), random.byte());
         original.wait_bytes(random.below(600));
 
         Disk fresh;

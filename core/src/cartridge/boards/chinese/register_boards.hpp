@@ -115,7 +115,8 @@ private:
     u8 latch = 0;
 };
 
-/// Mapper 518: registers at $5000 and $5200, and a mode in which each nametable page has its own first pattern table.
+/// Mapper 518: registers at $5000 and $5200, and a mode in which each nametable page has its own first pattern
+/// table.
 class Dance2000 final : public Saved<Dance2000> {
 public:
     Dance2000(const RomImage& image, Ticks cycle) : Saved(image, cycle) {
