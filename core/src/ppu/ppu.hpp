@@ -107,8 +107,8 @@ private:
     /// A pixel on its way out, which a write to $2001 can still tint.
     struct RecentPixel {
         i64 index = -1;
-        Ticks time = -1;
         u8 value = 0;
+        Ticks time = -1;
 
         void record(auto& r) { r(within(-1, WIDTH * HEIGHT - 1, index), below(64, value), time); }
     };
@@ -159,22 +159,25 @@ private:
     u16 bg_pattern() const { return (ctrl & ppu::CTRL_BACKGROUND_TABLE) << 8 | nt_latch << 4 | v.fine_y(); }
 
     // sprites.hpp, lanes.cpp
-    void evaluate(u32 at);
+    template <Path path>
+    [[nodiscard]] bool evaluate(u32 at, u32 real_dot);
     void search_step(u32 at);
-    void overflow_search_step();
+    bool overflow_search_step();
     template <Path path>
     void sprite_fetch(u32 at);
     void read_sprite_byte(u32 at);
     u16 sprite_pattern() const;
     u8 lane_bits(u8 pattern) const;
     u32 sprite_slot() const { return (dot - 257) / 8 % 8; }
-    bool in_range(u32 row, u8 y) const { return row - y < (ctrl & ppu::CTRL_TALL_SPRITES ? 16 : 8); }
+    bool in_range(u32 row, u8 y) const;
     void arm_lanes(bool skipped);
     void plan_sprites(u32 from_x);
     void stop_lanes(u32 at_x);
 
     // pixels.hpp, pixels.cpp
     void pixel(u32 at);
+    u32 multiplex(u32 background, u8 sprite, u32 at);
+    Shade backdrop() const;
     void backdrop_pixel();
     void set_pixel(Shade shade);
     bool shows(u8 layer, u8 left_edge, u32 at) const;

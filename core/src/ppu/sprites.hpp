@@ -20,35 +20,40 @@ constexpr u8 reversed(u8 byte) {
 
 } // namespace ppu
 
+inline bool Ppu::in_range(u32 row, u8 y) const {
+    return row - y < 16 && (row - y < 8 || (ctrl & ppu::CTRL_TALL_SPRITES));
+}
+
 /// Dots 1 to 64 clear secondary OAM. From there to 256, odd dots read a byte of OAM and even dots act on it.
-inline void Ppu::evaluate(u32 at) {
+/// Answers whether this dot found a ninth sprite.
+template <Ppu::Path path>
+inline bool Ppu::evaluate(u32 at, u32 real_dot) {
     if (at <= 64) {
         oam_bus = 0xFF;
-        if (at % 2 == 0) oam2[(dot / 2 - 1) % 32] = 0xFF;
-    } else if (at % 2 == 0) search_step(at);
-    else {
+        if (at % 2 == 0) oam2[(real_dot - 1) / 2 % 32] = 0xFF;
+    } else if (at % 2 == 1) {
         if (at == 65) {
             oam2_index = copying = 0;
             eval_done = sprite0_next = false;
             eval_hold = -1;
         }
-        if (eval_hold >= 0) oam_addr = std::exchange(eval_hold, -1);
+        if (path == Path::General && eval_hold >= 0) oam_addr = std::exchange(eval_hold, -1);
         oam_bus = oam[oam_addr];
+    } else {
+        step_from = oam_addr;
+        if (eval_done) {
+            oam_bus = oam2[oam2_index % 32];
+            oam_addr = ppu::next_sprite(oam_addr);
+        } else if (oam2_index < 32) search_step(at);
+        else return overflow_search_step();
     }
+    return false;
 }
 
 inline void Ppu::search_step(u32 at) {
     using namespace ppu;
-    step_from = oam_addr;
-    if (eval_done) {
-        oam_bus = oam2[oam2_index % 32];
-        oam_addr = next_sprite(oam_addr);
-        return;
-    }
-    if (oam2_index >= 32) return overflow_search_step();
-
     oam2[oam2_index] = oam_bus;
-    if (copying) {
+    if (copying) [[unlikely]] {
         --copying;
         if (++oam2_index == 32) oam2_frozen = true;
         if (++oam_addr == 0) copying |= COPY_WRAPPED;
@@ -56,7 +61,7 @@ inline void Ppu::search_step(u32 at) {
         // The last byte goes through the range test too, and a miss realigns a misaligned address.
         if (!in_range(line, oam_bus)) oam_addr &= 0xFC;
         eval_done = std::exchange(copying, 0) & COPY_WRAPPED;
-    } else if (in_range(line, oam_bus)) {
+    } else if (in_range(line, oam_bus)) [[unlikely]] {
         if (at == 66) sprite0_next = true;
         copying = 3;
         ++oam2_index;
@@ -69,21 +74,22 @@ inline void Ppu::search_step(u32 at) {
 
 /// The search for a ninth sprite. After each miss it wrongly advances the byte along with the sprite, and so takes
 /// tile numbers, attributes and X positions for Y positions.
-inline void Ppu::overflow_search_step() {
+inline bool Ppu::overflow_search_step() {
     const bool hit = in_range(line, std::exchange(oam_bus, oam2[0]));
     if (copying) {
         ++oam_addr;
-        if (--copying) return;
+        if (--copying) return false;
         if (!hit) oam_addr &= 0xFC;
         eval_done = true;
     } else if (hit) {
         copying = 3;
         ++oam_addr;
-        schedule(1, Event::Kind::Overflow);
+        return true;
     } else {
         eval_done = oam_addr >= 0xFC;
         oam_addr = ppu::next_sprite(oam_addr) | ((oam_addr + 1) & 3);
     }
+    return false;
 }
 
 /// Dots 257 to 320 give each lane eight dots. The bus keeps the background's rhythm, so two useless nametable

@@ -2,8 +2,7 @@
 /// settled state in which the position in the line alone decides what those dots do. So each settled state has a
 /// table with a stride for every dot: the pipeline's own code, compiled for that position with its decisions made.
 ///
-/// Whatever may end a settled state calls `unsettle`. Strides are then plain steps until the unit has settled
-/// again.
+/// Whatever may end a settled state calls `unsettle`. Strides are then plain steps until the unit has settled again.
 
 #include <algorithm>
 
@@ -14,15 +13,21 @@ using namespace ppu;
 
 namespace {
 
-/// Later strides would reach the last three dots of the line, where the frame's bookkeeping is done.
-constexpr u32 LAST_START = 334;
+/// A stride from any later dot runs into the next line.
+constexpr u32 LAST_START = 337;
 
-/// The earliest dot from which the next three do the same work as from this one. Within each stretch the work
-/// repeats with every tile or lane, so that some sixty strides serve the whole line.
+/// The dots from which a stride has nothing to do but repeat the work of the last tile or lane.
+struct Stretch {
+    u32 first, last;
+
+    constexpr bool has(u32 dot) const { return between(dot, first, last); }
+};
+constexpr Stretch CLEARING = {9, 59}, SEARCHING = {66, 251}, LOADING = {257, 317}, PREFETCHING = {321, 333};
+
+/// The earliest dot whose stride does the same work as this one's. Some sixty strides serve the whole line.
 constexpr u32 first_alike(u32 dot) {
-    constexpr std::pair<u32, u32> STRETCHES[] = {{9, 59}, {66, 251}, {257, 317}, {321, 333}};
-    for (const auto& [first, last] : STRETCHES)
-        if (between(dot, first, last)) return first + (dot - first) % 8;
+    for (const Stretch& stretch : {CLEARING, SEARCHING, LOADING, PREFETCHING})
+        if (stretch.has(dot)) return stretch.first + (dot - stretch.first) % 8;
     return dot;
 }
 
@@ -31,80 +36,146 @@ constexpr u32 first_alike(u32 dot) {
 struct Ppu::Strides {
     using Table = std::array<Stride, Timing::DOTS_PER_LINE>;
 
-    static void stepping(Ppu& ppu) {
-        for (u32 n = 0; n < STRIDE_DOTS; ++n) ppu.step();
-        ppu.strides = table_for(ppu).data();
+    static void stepping(Ppu& p) {
+        for (u32 n = 0; n < STRIDE_DOTS; ++n) p.step();
+        p.strides = table_for(p).data();
     }
 
-    /// Between the frames, and on the pre-render line with rendering off.
-    static void idle(Ppu& ppu) {
-        if (ppu.refreshing_oam()) ppu.oam_addr += 1 + ppu.dot % 2;
-        ppu.time += ppu.stride_ticks;
-        ppu.dot += STRIDE_DOTS;
+    /// Between the frames, and wherever else no pixel and no fetch is due.
+    static void idle(Ppu& p) {
+        if (p.refreshing_oam()) p.oam_addr += 1 + p.dot % 2;
+        advance(p, STRIDE_DOTS);
     }
 
-    /// A visible line with rendering off.
-    [[gnu::flatten]] static void blank(Ppu& ppu) {
-        for (u32 n = 0; n < STRIDE_DOTS; ++n) {
-            advance(ppu);
-            ppu.backdrop_pixel();
+    /// Three pixels with rendering off.
+    static void blank(Ppu& p) {
+        advance(p, STRIDE_DOTS);
+        const Shade shade = p.backdrop();
+        set_pixels(p, shade, shade, shade);
+    }
+
+    /// Anywhere on a visible line with rendering on.
+    template <Path path, u32 from>
+    [[gnu::flatten]] static void rendering(Ppu& p) {
+        if constexpr (CLEARING.has(from) || SEARCHING.has(from)) mid_line<path, from>(p);
+        else {
+            const Ninths ninths = {whole_dot<path>(p, from + 1), whole_dot<path>(p, from + 2), whole_dot<path>(p, from + 3)};
+            flag_overflow(p, ninths);
         }
     }
 
-    template <Path path, u32 from>
-    [[gnu::flatten]] static void rendering(Ppu& ppu) {
-        rendered_dot<path>(ppu, from + 1);
-        rendered_dot<path>(ppu, from + 2);
-        rendered_dot<path>(ppu, from + 3);
-        // The search may have found a ninth sprite. Nothing within the stride looks at the flag that this raises.
-        if (between(from, 63, 255) && !ppu.events.empty()) ppu.apply_due_events();
+    /// For each dot of a stride, whether it found a ninth sprite.
+    struct Ninths {
+        bool first, second, third;
+    };
+
+    /// The flag rises a dot late, which for the last dot is after the stride.
+    static void flag_overflow(Ppu& p, Ninths found) {
+        if (found.first || found.second) p.status |= STATUS_OVERFLOW;
+        if (found.third) p.schedule(1, Event::Kind::Overflow);
     }
 
     template <Path path>
-    static void rendered_dot(Ppu& ppu, u32 at) {
-        advance(ppu);
-        if (at <= 256) ppu.evaluate(at);
-        ppu.render<path>(at);
+    static bool whole_dot(Ppu& p, u32 at) {
+        advance(p, 1);
+        if (at == 338) p.skip_sample = p.mask & MASK_RENDERING;
+        const bool ninth = at <= 256 && p.evaluate<path>(at, p.dot);
+        p.render<path>(at);
+        return ninth;
     }
 
-    static void advance(Ppu& ppu) {
-        ppu.time += ppu.dot_ticks;
-        ++ppu.dot;
+    /// Away from the edges the search, the background and the output do not touch each other, so each of them can
+    /// do its three dots in one go.
+    template <Path path, u32 from>
+    static void mid_line(Ppu& p) {
+        const u32 start = p.dot;
+        const Ninths ninths = {p.evaluate<path>(from + 1, start + 1), p.evaluate<path>(from + 2, start + 2),
+                               p.evaluate<path>(from + 3, start + 3)};
+        const u32 a = background_dot<path>(p, from + 1);
+        const u32 b = background_dot<path>(p, from + 2);
+        const u32 c = background_dot<path>(p, from + 3);
+        p.dot = start + STRIDE_DOTS;
+
+        u32 sprites; // A fourth pixel is looked at only because that is quicker.
+        std::memcpy(&sprites, &p.sprite_line[u8(p.dot - 4)], sizeof sprites);
+        if (sprites || !(p.mux & MASK_BACKGROUND)) [[unlikely]] mix_pixels(p, a, b, c);
+        else set_pixels(p, p.shades[a], p.shades[b], p.shades[c]);
+        flag_overflow(p, ninths);
     }
 
-    /// Dot 1 changes the status flags, so the stride that contains it is stepped as well.
-    static constexpr Table filled_with(Stride stride) {
+    template <Path path>
+    static u32 background_dot(Ppu& p, u32 at) {
+        p.time += p.dot_ticks;
+        const u32 background = p.shifters.pixel(p.x);
+        p.shifters.shift(p.at_latch);
+        p.background_fetch<path>(at);
+        return background;
+    }
+
+    [[gnu::noinline, gnu::flatten]] static void mix_pixels(Ppu& p, u32 a, u32 b, u32 c) {
+        const u8* sprites = &p.sprite_line[u8(p.dot - 4)];
+        const auto mixed = [&p](u32 background, u8 sprite) { return p.shades[p.multiplex(background, sprite, 128)]; };
+        set_pixels(p, mixed(a, sprites[0]), mixed(b, sprites[1]), mixed(c, sprites[2]));
+    }
+
+    /// `set_pixel` for the three dots just passed.
+    static void set_pixels(Ppu& p, const Shade& a, const Shade& b, const Shade& c) {
+        const i64 index = p.line * WIDTH + p.dot - 2;
+        u16* last = &p.picture[index];
+        last[-2] = a.colour;
+        last[-1] = b.colour;
+        last[0] = c.colour;
+        p.prev_pixel = {index - 1, b.value, p.time - p.dot_ticks};
+        p.last_pixel = {index, c.value, p.time};
+    }
+
+    static void advance(Ppu& p, u32 dots) {
+        p.time += dots * p.dot_ticks;
+        p.dot += dots;
+    }
+
+    /// With no rendering to do, what remains are the flags of dot 1 and the sample of dot 338. Those are stepped.
+    static constexpr Table quiet_table(bool with_pixels) {
         Table table;
-        for (u32 dot = 0; dot < table.size(); ++dot) table[dot] = between(dot, 1, LAST_START) ? stride : stepping;
+        for (u32 dot = 0; dot < table.size(); ++dot) {
+            if (with_pixels && between(dot, 1, 254)) table[dot] = blank;
+            else table[dot] = between(dot, with_pixels ? 257 : 1, 334) ? idle : stepping;
+        }
+        return table;
+    }
+
+    static constexpr Table stepping_table() {
+        Table table;
+        table.fill(stepping);
         return table;
     }
 
     template <Path path, u32... dots>
     static constexpr Table rendering_table(std::integer_sequence<u32, dots...>) {
-        Table table = filled_with(stepping);
+        Table table = stepping_table();
         std::ranges::copy(std::initializer_list<Stride>{rendering<path, first_alike(dots)>...}, table.begin());
         return table;
     }
 
-    static const Table STEPPING, IDLE, BLANK, STEADY, DIRECT;
+    static const Table& table_for(const Ppu& p) {
+        if (!p.events.empty() || p.waking || p.fading) return STEPPING;
+        if (!p.rendered_line()) return IDLE;
 
-    static const Table& table_for(const Ppu& ppu) {
-        if (!ppu.events.empty() || ppu.waking || ppu.fading) return STEPPING;
-        if (!ppu.rendered_line()) return IDLE;
+        const bool enabled = p.mask & MASK_RENDERING;
+        if (!p.on && !enabled) return p.visible() ? BLANK : IDLE;
 
-        const bool enabled = ppu.mask & MASK_RENDERING;
-        if (!ppu.on && !enabled) return ppu.visible() ? BLANK : IDLE;
-
-        const bool disturbed = ppu.dark || ppu.oam_corrupt || ppu.octal || ppu.refill_from_fetch;
-        if (!ppu.on || !enabled || !ppu.visible() || disturbed) return STEPPING;
-        return !ppu.watch && ppu.cart.plain_video() ? DIRECT : STEADY;
+        const bool disturbed = p.dark || p.oam_corrupt || p.octal || p.refill_from_fetch || p.eval_hold >= 0;
+        if (!p.on || !enabled || !p.visible() || disturbed) return STEPPING;
+        return !p.watch && p.cart.plain_video() ? DIRECT : STEADY;
     }
+
+    static constexpr std::make_integer_sequence<u32, LAST_START + 1> STARTS = {};
+    static const Table STEPPING, IDLE, BLANK, STEADY, DIRECT;
 };
 
-constexpr std::make_integer_sequence<u32, LAST_START + 1> STARTS;
-constinit const Ppu::Strides::Table Ppu::Strides::STEPPING = filled_with(stepping);
-constinit const Ppu::Strides::Table Ppu::Strides::IDLE = filled_with(idle);
-constinit const Ppu::Strides::Table Ppu::Strides::BLANK = filled_with(blank);
+constinit const Ppu::Strides::Table Ppu::Strides::STEPPING = stepping_table();
+constinit const Ppu::Strides::Table Ppu::Strides::IDLE = quiet_table(false);
+constinit const Ppu::Strides::Table Ppu::Strides::BLANK = quiet_table(true);
 constinit const Ppu::Strides::Table Ppu::Strides::STEADY = rendering_table<Path::Steady>(STARTS);
 constinit const Ppu::Strides::Table Ppu::Strides::DIRECT = rendering_table<Path::Direct>(STARTS);
 

@@ -59,7 +59,7 @@ void Ppu::step() {
     dot_work();
 }
 
-void Ppu::dot_work() {
+[[gnu::flatten]] void Ppu::dot_work() {
     if (dot == 338) skip_sample = mask & MASK_RENDERING;
 
     if (!rendered_line()) {
@@ -77,7 +77,8 @@ void Ppu::dot_work() {
         status &= ~STATUS_FLAGS;
         resetting = nmi = false;
     }
-    if (visible() && between(dot, 1, 256) && (mask & MASK_RENDERING)) evaluate(dot);
+    if (visible() && between(dot, 1, 256) && (mask & MASK_RENDERING))
+        if (evaluate<Path::General>(dot, dot)) schedule(1, Event::Kind::Overflow);
 
     if (waking) wake();
     else if (fading) --fading ? fade() : after_fade();
