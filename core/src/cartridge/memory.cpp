@@ -9,8 +9,6 @@ Memory::Memory(Bytes bytes) : length(bytes.size()) {
     cells = {owner, owner->data()};
 }
 
-u8 Memory::read_past_end(u64 offset) const { return length == 0 ? 0 : cells.get()[offset % length]; }
-
 u8* Memory::own() {
     if (cells.use_count() > 1) *this = Memory(view());
     return cells.get();

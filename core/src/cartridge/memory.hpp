@@ -28,7 +28,11 @@ public:
     /// `offset` reduced into the memory; a negative one counts back from the end.
     u64 wrap(i64 offset) const { return modulo(offset, length); }
 
-    u8 operator[](u64 offset) const { return offset < length ? cells.get()[offset] : read_past_end(offset); }
+    u8 operator[](u64 offset) const {
+        if (offset < length) [[likely]]
+            return cells.get()[offset];
+        return length == 0 ? 0 : cells.get()[offset % length];
+    }
 
     void write(u64 offset, u8 value) {
         if (offset < length && cells.use_count() == 1) [[likely]]
@@ -57,7 +61,6 @@ public:
     void record(state::Reader& r);
 
 private:
-    [[gnu::cold, gnu::pure]] u8 read_past_end(u64 offset) const;
     u8* own();
 
     std::shared_ptr<u8> cells;

@@ -13,13 +13,13 @@ constexpr u32 ciram_index(u16 address, bool page) { return page << 10 | (address
 
 template <Ppu::Path path>
 inline void Ppu::report(u16 address) {
-    if (path != Path::Direct && watch) cart->ppu_address(address, time);
+    if (path == Path::Watched || (path != Path::Direct && watch)) cart->ppu_address(address, time);
 }
 
 /// Where nothing answers, the data lines still hold the low byte of the address.
 template <Ppu::Path path>
 inline u8 Ppu::bus_read(u16 address) {
-    constexpr bool direct = path == Path::Direct;
+    constexpr bool direct = path == Path::Watched || path == Path::Direct;
     if (address >= 0x2000) {
         const auto page = direct ? cart.banked().base_ciram_a10(address) : cart.ciram_a10(address);
         if (page) return ciram[ppu::ciram_index(address, *page)];

@@ -117,7 +117,8 @@ private:
     enum class Path {
         General, ///< Nothing.
         Steady,  ///< A visible line, rendering long since on, and no register access still at work.
-        Direct,  ///< That, and a cartridge that is only bank windows and need not be called.
+        Watched, ///< That, and a cartridge whose memory is plain bank windows, though it watches the addresses.
+        Direct,  ///< That, and a cartridge that need not be called at all.
     };
 
     using Stride = void (*)(Ppu&);

@@ -82,9 +82,9 @@ void Ppu::write_oam_addr(u8 value, Ticks delay) {
     if (!timing.pal_oam) {
         oam_addr = value;
         if (visible() && (mask & MASK_RENDERING) && between(dot, 65, 255) && dot % 2 == 1) {
- eval_hold = value;
- unsettle();
-}
+            eval_hold = value;
+            unsettle();
+        }
     } else if (!refreshing_oam() || delay != 1) {
         // At that one alignment the write loses against the refresh.
         schedule(4, Event::Kind::OamAddr, value);

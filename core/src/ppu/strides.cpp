@@ -2,7 +2,8 @@
 /// settled state in which the position in the line alone decides what those dots do. So each settled state has a
 /// table with a stride for every dot: the pipeline's own code, compiled for that position with its decisions made.
 ///
-/// Whatever may end a settled state calls `unsettle`. Strides are then plain steps until the unit has settled again.
+/// Whatever may end a settled state calls `unsettle`. Strides are then plain steps until the unit has settled
+/// again.
 
 #include <algorithm>
 
@@ -59,8 +60,9 @@ struct Ppu::Strides {
     [[gnu::flatten]] static void rendering(Ppu& p) {
         if constexpr (CLEARING.has(from) || SEARCHING.has(from)) mid_line<path, from>(p);
         else {
-            const Ninths ninths = {whole_dot<path>(p, from + 1), whole_dot<path>(p, from + 2), whole_dot<path>(p, from + 3)};
-            flag_overflow(p, ninths);
+            const Ninths ninths = {whole_dot<path>(p, from + 1), whole_dot<path>(p, from + 2),
+                                   whole_dot<path>(p, from + 3)};
+            flag_overflow(p, ninths, 0);
         }
     }
 
@@ -70,9 +72,10 @@ struct Ppu::Strides {
     };
 
     /// The flag rises a dot late, which for the last dot is after the stride.
-    static void flag_overflow(Ppu& p, Ninths found) {
+    static void flag_overflow(Ppu& p, Ninths found, u32 dots_left) {
         if (found.first || found.second) p.status |= STATUS_OVERFLOW;
-        if (found.third) p.schedule(1, Event::Kind::Overflow);
+        if (found.third) [[unlikely]]
+            p.schedule(dots_left + 1, Event::Kind::Overflow);
     }
 
     template <Path path>
@@ -91,16 +94,18 @@ struct Ppu::Strides {
         const u32 start = p.dot;
         const Ninths ninths = {p.evaluate<path>(from + 1, start + 1), p.evaluate<path>(from + 2, start + 2),
                                p.evaluate<path>(from + 3, start + 3)};
+        flag_overflow(p, ninths, STRIDE_DOTS);
+
         const u32 a = background_dot<path>(p, from + 1);
         const u32 b = background_dot<path>(p, from + 2);
         const u32 c = background_dot<path>(p, from + 3);
-        p.dot = start + STRIDE_DOTS;
+        p.dot += STRIDE_DOTS;
 
         u32 sprites; // A fourth pixel is looked at only because that is quicker.
         std::memcpy(&sprites, &p.sprite_line[u8(p.dot - 4)], sizeof sprites);
-        if (sprites || !(p.mux & MASK_BACKGROUND)) [[unlikely]] mix_pixels(p, a, b, c);
+        if (sprites || !(p.mux & MASK_BACKGROUND)) [[unlikely]]
+            mix_pixels(p, a, b, c);
         else set_pixels(p, p.shades[a], p.shades[b], p.shades[c]);
-        flag_overflow(p, ninths);
     }
 
     template <Path path>
@@ -114,7 +119,9 @@ struct Ppu::Strides {
 
     [[gnu::noinline, gnu::flatten]] static void mix_pixels(Ppu& p, u32 a, u32 b, u32 c) {
         const u8* sprites = &p.sprite_line[u8(p.dot - 4)];
-        const auto mixed = [&p](u32 background, u8 sprite) { return p.shades[p.multiplex(background, sprite, 128)]; };
+        const auto mixed = [&p](u32 background, u8 sprite) {
+            return p.shades[p.multiplex(background, sprite, SEARCHING.first)];
+        };
         set_pixels(p, mixed(a, sprites[0]), mixed(b, sprites[1]), mixed(c, sprites[2]));
     }
 
@@ -166,24 +173,31 @@ struct Ppu::Strides {
 
         const bool disturbed = p.dark || p.oam_corrupt || p.octal || p.refill_from_fetch || p.eval_hold >= 0;
         if (!p.on || !enabled || !p.visible() || disturbed) return STEPPING;
-        return !p.watch && p.cart.plain_video() ? DIRECT : STEADY;
+        if (!p.cart.plain_video()) return STEADY;
+        return p.watch ? WATCHED : DIRECT;
     }
 
     static constexpr std::make_integer_sequence<u32, LAST_START + 1> STARTS = {};
-    static const Table STEPPING, IDLE, BLANK, STEADY, DIRECT;
+    static const Table STEPPING, IDLE, BLANK, STEADY, WATCHED, DIRECT;
 };
 
 constinit const Ppu::Strides::Table Ppu::Strides::STEPPING = stepping_table();
 constinit const Ppu::Strides::Table Ppu::Strides::IDLE = quiet_table(false);
 constinit const Ppu::Strides::Table Ppu::Strides::BLANK = quiet_table(true);
 constinit const Ppu::Strides::Table Ppu::Strides::STEADY = rendering_table<Path::Steady>(STARTS);
+constinit const Ppu::Strides::Table Ppu::Strides::WATCHED = rendering_table<Path::Watched>(STARTS);
 constinit const Ppu::Strides::Table Ppu::Strides::DIRECT = rendering_table<Path::Direct>(STARTS);
 
 void Ppu::unsettle() { strides = Strides::STEPPING.data(); }
 
-void Ppu::catch_up(Ticks until) {
+/// A register access splits its cycle into shorter runs, which mostly fall in the middle of a settled line.
+[[gnu::flatten]] void Ppu::catch_up(Ticks until) {
     while (until - time > stride_ticks - dot_ticks) strides[dot](*this);
-    while (until - time > 0) step();
+    while (until - time > 0) {
+        const bool settled = strides != Strides::STEPPING.data();
+        if (!settled || !on || !visible() || !between(dot, CLEARING.first, SEARCHING.last)) step();
+        else if (Strides::whole_dot<Path::Steady>(*this, dot + 1)) schedule(1, Event::Kind::Overflow);
+    }
 }
 
 } // namespace trevane
