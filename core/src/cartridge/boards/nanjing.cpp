@@ -135,7 +135,7 @@ private:
         const int bank = high | (regs[0] & 0x0F);
         if (is<Dongda164>()) return update_dongda(bank);
 
-        // The two lowest lines stay high until the game frees them, so that it starts in bank 3.
+        // The two lowest lines stay high until the game frees them. On mapper 162 the lowest starts out at $5100.
         const int freed = bit(regs[3], 2) ? bank : bank | 3;
         if (is<Fs304>() && !bit(regs[3], 0)) b.map_prg(0, 32, with_bits(freed, 1, regs[1] >> 1));
         else b.map_prg(0, 32, freed);
