@@ -160,6 +160,35 @@ TEST_P(EveryBoard, SurvivesEmptyTinyAndOddMemories) {
         }
 }
 
+/// A board's own registers end its record. Damage there is either refused or leaves a board that runs and saves.
+TEST_P(EveryBoard, SurvivesDamagedRegistersInAState) {
+    constexpr u64 TAIL = 64;
+    for (const u8 submapper : GetParam().submappers) {
+        const cartridge::RomImage image = noisy_image({.mapper = GetParam().mapper,
+                                                       .submapper = submapper,
+                                                       .prg = 64 * KiB,
+                                                       .chr = 16 * KiB,
+                                                       .prg_ram = 128});
+        Rig original(image);
+        storm(original, 1, 200);
+        const Bytes sound = original.save_state();
+
+        for (u64 back = 1; back <= TAIL; ++back) {
+            Bytes damaged = sound;
+            damaged[damaged.size() - back] ^= 0xFF;
+            // A storm may overwrite the damaged register before it uses it, so there are several.
+            for (u64 seed = 0; seed < 4; ++seed) {
+                Rig rig(image);
+                rig.time = original.time;
+                if (!rig.load_state(damaged)) break;
+                storm(rig, back * 4 + seed, 60);
+                ASSERT_EQ(failure(Rig(image).load_state(rig.save_state())), "")
+                    << "submapper " << +submapper << ", byte " << back << " from the end";
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Mapper, EveryBoard, testing::ValuesIn(ROWS),
                          [](const auto& row) { return std::to_string(row.param.mapper); });
 
