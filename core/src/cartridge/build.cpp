@@ -17,6 +17,8 @@
 #include "cartridge/boards/mmc3_clones.hpp"
 #include "cartridge/boards/mmc5.hpp"
 #include "cartridge/boards/namco.hpp"
+#include "cartridge/boards/multiasic.hpp"
+#include "cartridge/boards/multicart.hpp"
 #include "cartridge/boards/nanjing.hpp"
 #include "cartridge/boards/pic16c54.hpp"
 #include "cartridge/boards/sachen.hpp"
@@ -51,6 +53,8 @@ constexpr std::array FAMILIES = {
     mmc3_clones::build,
     mmc5::build,
     namco::build,
+    multiasic::build,
+    multicart::build,
     nanjing::build,
     pic16c54::build,
     sachen::build,

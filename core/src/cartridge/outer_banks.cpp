@@ -8,8 +8,7 @@ u64 Host::Hsk007::prg_bank(u64 inner, unsigned) const {
 }
 
 u64 Host::Hsk007::chr_bank(u64 inner) const {
-    const u64 high = (mode_register & 2) | bit(mode_register, submapper == 0 ? 0 : 2);
-    return with_bits(high << 8 | (outer << 1 & 0x80), jy || bit(outer, 7) ? 0xFF : 0x7F, inner);
+    return with_bits(hsk007_high_chr() << 8 | (outer << 1 & 0x80), jy || bit(outer, 7) ? 0xFF : 0x7F, inner);
 }
 
 u64 Host::Techline351::prg_bank(u64 inner, unsigned window) const {

@@ -13,6 +13,9 @@ struct Host {
         u8 outer = 0;
         bool jy = false;
 
+        /// The 256 KiB block of CHR.
+        u64 hsk007_high_chr() const { return (mode_register & 2) | bit(mode_register, submapper == 0 ? 0 : 2); }
+
         u64 prg_bank(u64 inner, unsigned window) const;
         u64 chr_bank(u64 inner) const;
         void record(auto& r) { r(submapper, mode_register, outer, jy); }
