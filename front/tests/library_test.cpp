@@ -102,6 +102,24 @@ TEST_F(Library, PlaysWithoutAnyCallback) {
     EXPECT_EQ(front.save_ram()[demo::STARTS], 2);
 }
 
+TEST_F(Library, ResetChangesTheGameOfAMulticart) {
+    for (const auto& [mapper, game_size] : {std::pair{u16{60}, 16 * KiB}, std::pair{u16{374}, 128 * KiB}}) {
+        cartridge::RomImage image = make_image({.mapper = mapper, .prg = 4 * game_size, .battery = true});
+        for (u8 game = 0; game < 4; ++game) {
+            // At $FFF4: LDA #game, STA $6000, a jump to itself, and the reset vector.
+            const Bytes code = {0xA9, game, 0x8D, 0x00, 0x60, 0x4C, 0xF9, 0xFF, 0xF4, 0xFF};
+            image.prg.copy_from(code, (game + 1) * game_size - 12);
+        }
+        start(image_file(image));
+        for (const u8 game : {0, 1, 2, 3, 0}) {
+            front.run();
+            EXPECT_EQ(front.save_ram()[0], game) << mapper;
+            front.reset();
+        }
+        front.unload();
+    }
+}
+
 TEST_F(Library, IsGreyWithoutAUsablePalette) {
     headless::write_bytes(system / "trevane/2C02G_U_wiki.pal", Bytes(191));
     for (const auto& [colour, pixel] :
