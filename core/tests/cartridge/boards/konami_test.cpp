@@ -100,6 +100,17 @@ TEST(Vrc24, AVrc2WithoutRamRemembersOneBit) {
     EXPECT_EQ(with_ram.read(0x6000, 0x60), 0x0F);
 }
 
+// Writes keep a register's other bits, so a stray one would reach the banks that a board such as the FS306 records.
+TEST(Vrc24, RefusesAStateWithATenthChrBit) {
+    Rig rig({.mapper = 23});
+    Bytes state = rig.save_state();
+    u8& top_of_last_register = state[state.size() - 2];
+    top_of_last_register = 1;
+    EXPECT_TRUE(rig.load_state(state));
+    top_of_last_register = 2;
+    EXPECT_FALSE(rig.load_state(state));
+}
+
 TEST(Konami, InterruptsFireOnTheirCycle) {
     struct Case {
         const char* name;

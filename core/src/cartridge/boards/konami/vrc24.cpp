@@ -10,15 +10,18 @@ constexpr bool VRC2 = true, VRC4 = false;
 
 /// Submapper 0 does not say which of two boards it is. Their games keep off each other's lines, so it gets both.
 constexpr VrcWiring VRC_WIRING[] = {
-    {21, 0, A1 | A6, A2 | A7, VRC4}, {21, 1, A1, A2, VRC4}, // VRC4a
-    {21, 2, A6, A7, VRC4},                                  // VRC4c
-    {22, 0, A1, A0, VRC2},                                  // VRC2a
-    {23, 0, A0 | A2, A1 | A3, VRC4}, {23, 1, A0, A1, VRC4}, // VRC4f
-    {23, 2, A2, A3, VRC4},                                  // VRC4e
-    {23, 3, A0, A1, VRC2},                                  // VRC2b
-    {25, 0, A1 | A3, A0 | A2, VRC4}, {25, 1, A1, A0, VRC4}, // VRC4b
-    {25, 2, A3, A2, VRC4},                                  // VRC4d
-    {25, 3, A1, A0, VRC2},                                  // VRC2c
+    {21, 0, A1 | A6, A2 | A7, VRC4}, // either of the next two
+    {21, 1, A1, A2, VRC4},           // VRC4a
+    {21, 2, A6, A7, VRC4},           // VRC4c
+    {22, 0, A1, A0, VRC2},           // VRC2a
+    {23, 0, A0 | A2, A1 | A3, VRC4}, // either of the next two
+    {23, 1, A0, A1, VRC4},           // VRC4f
+    {23, 2, A2, A3, VRC4},           // VRC4e
+    {23, 3, A0, A1, VRC2},           // VRC2b
+    {25, 0, A1 | A3, A0 | A2, VRC4}, // either of the next two
+    {25, 1, A1, A0, VRC4},           // VRC4b
+    {25, 2, A3, A2, VRC4},           // VRC4d
+    {25, 3, A1, A0, VRC2},           // VRC2c
 };
 
 std::vector<u32> line_numbers(u16 mask) {

@@ -32,8 +32,8 @@ struct Vrc24 {
     unsigned register_(u16 address) const;
 
     void record(auto& r) {
-        r(vrc_irq, fixed(vrc2), fixed(counts_m2), fixed(halve_chr), fixed(lines0), fixed(lines1), prg_registers,
-          swap, chr_registers, below(2, latch_bit));
+        r(vrc_irq, fixed(vrc2), fixed(counts_m2), fixed(halve_chr), fixed(lines0), fixed(lines1),
+          below(32, prg_registers), swap, below(512, chr_registers), below(2, latch_bit));
     }
 
     VrcIrq vrc_irq;
