@@ -206,8 +206,7 @@ Plugged plug_for_host(Ports& ports, const Timing& timing, u8 kind, bool famicom,
 void apply(Ports& ports, const Ppu& ppu, const Plugged& plugged, const HostInput& input, u8 paddle_base) {
     const std::vector<Device> attached = devices(ports, plugged);
     Feeder feeder(input, ppu.time, paddle_base, typing(attached));
-    for (u64 player = 0; StandardController * pad : players(ports, plugged))
-        pad->buttons = feeder.pad_byte(player++);
+    for (u64 player = 0; auto* pad : players(ports, plugged)) pad->buttons = feeder.pad_byte(player++);
     ports.microphone = feeder.microphone();
     for (const Device device : attached) feeder.serve(device);
 }

@@ -15,7 +15,8 @@ enum Button : u8 {
     Right = 0x80
 };
 
-/// The standard pad: a 4021 shift register whose serial input is tied high.
+/// The standard pad: a 4021 shift register. Its serial input is grounded like a pressed button, so ones follow the
+/// eight buttons.
 class StandardController final : public peripherals::SavedPortDevice<StandardController> {
 public:
     void set_strobe(bool level, const Ppu&) override {

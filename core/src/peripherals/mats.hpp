@@ -52,8 +52,7 @@ public:
         if (!(out & OUT2)) row |= buttons;
         if (!(out & OUT1)) row |= buttons >> 4;
         if (!(out & OUT0)) row |= buttons >> 8;
-        return drive(D4, !bit(row, 0)) | drive(D3, !bit(row, 1)) | drive(D2, !bit(row, 2)) |
-               drive(D1, !bit(row, 3));
+        return reversed_bits(~row, 4) << 1;
     }
     void clock(unsigned, const Ppu&) override {}
 

@@ -16,12 +16,7 @@ struct BitRun {
 };
 
 constexpr BitRun lsb_first(u32 value, unsigned count) { return {value, count}; }
-
-constexpr BitRun msb_first(u32 value, unsigned count) {
-    u32 reversed = 0;
-    for (unsigned i = 0; i < count; ++i) reversed = reversed << 1 | bit(value, i);
-    return {reversed, count};
-}
+constexpr BitRun msb_first(u32 value, unsigned count) { return {reversed_bits(value, count), count}; }
 
 /// Replaces `bits` with the runs, one bit to an entry.
 inline void spell_out(Bytes& bits, std::initializer_list<BitRun> runs) {

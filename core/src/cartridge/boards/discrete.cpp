@@ -200,7 +200,7 @@ public:
     J87(const RomImage& image, Ticks cycle) : Saved(image, cycle) { nrom_layout(b); }
 
     void cpu_write(u16 address, u8 value, Ticks) override {
-        if ((address & 0xE000) == 0x6000) b.map_chr(0, 8, bit(value, 0) << 1 | bit(value, 1));
+        if ((address & 0xE000) == 0x6000) b.map_chr(0, 8, reversed_bits(value, 2));
     }
 };
 

@@ -12,7 +12,7 @@ constexpr u8 all_quadrants(unsigned palette) { return (palette & 3) * 0x55; }
 
 /// Mapper 5. Nothing tells the chip where the beam is, so it works that out from the picture unit's reads: a line
 /// ends with the same nametable address three times in a row, and counting reads from there gives the column, and
-/// whether a pattern is meant for a sprite. With that it can answer a fetch with something else than was asked for.
+/// whether a pattern is meant for a sprite. With that it can answer a fetch with other bytes than were asked for.
 class Mmc5 final : public Saved<Mmc5> {
 public:
     Mmc5(const RomImage& image, Ticks cycle) : Saved(image, cycle) {

@@ -115,6 +115,13 @@ TEST(Mmc1, ResetMulticartConfinesPrgAndChr) {
     }
 }
 
+TEST(Mmc1, HuangTakesThePrgBankOneBitHigher) {
+    Rig rig(cartridge::make<Mmc1>(Mmc1::huang(make_image({}), Rig::CYCLE)));
+    rig.store(serial({{PRG, 0x1B}}));
+    EXPECT_EQ(rig.prg_bank(0x8000), 10);
+    EXPECT_EQ(rig.prg_bank(0xC000), 30);
+}
+
 TEST(Mmc1, RefusesABitCountThatThePortCannotReach) {
     Rig rig({.mapper = 1});
     Bytes state = rig.save_state();
