@@ -69,8 +69,8 @@ u8 Board::dma_read_cycle(u16 address, u16 halted, Frame& frame) {
 /// The 2A03 selects its registers by the processor's address, but tells them apart by the low five lines of the
 /// bus. So DMA cannot read them unless the processor is halted on one, and then every DMA read hits one as well.
 u8 Board::dma_read(u16 address, u16 halted) {
-    const bool floats = undriven = is_io(address);
-    const u8 value = floats ? data_bus : read(address);
+    undriven = is_io(address);
+    const u8 value = undriven ? data_bus : read(address);
     if (!is_io(halted)) {
         ppu.run_to(t);
         return value;
@@ -81,7 +81,7 @@ u8 Board::dma_read(u16 address, u16 halted) {
     case 0x16:
     case 0x17: {
         const u8 port = read_port(address & 1, value);
-        return floats ? port : value;
+        return undriven ? port : value; // A memory that answers outdrives the port.
     }
     default: return value;
     }

@@ -93,6 +93,17 @@ TEST(Dma, TheFirstSampleFetchTakesThreeCyclesAndTheNextFour) {
     EXPECT_EQ(stalls, (std::vector<i64>{3, 4}));
 }
 
+TEST(Dma, HaltedOnTheRegistersItCopiesAPortWhereNoMemoryAnswers) {
+    for (const auto& [page, expected] : {std::pair{0x40, 1}, {0x50, 1}, {0x02, 0}}) {
+        Bus bus(Machine::nes_001());
+        bus.latch_pad(joypad::A);
+        bus.write(0x4014, page);
+        bus.read(0x4001);
+        bus.write(0x2003, 0x16);
+        EXPECT_EQ(bus.read(0x2004) & 1, expected) << "page " << page;
+    }
+}
+
 TEST(System, ChoosesTheModelByRegionThenByDevice) {
     const struct {
         u8 timing, expansion;
