@@ -20,11 +20,11 @@ struct BusState {
           opcode_read, below(8, strobe), irq, nmi);
     }
 
-    Ticks t = 0;         ///< The end of the current or last cycle.
-    u8 data_bus = 0;     ///< The last value driven on the external bus, which lingers there.
-    u8 internal_bus = 0; ///< The last value that the processor read or wrote.
-    bool undriven = false;
-    i32 pad_oe = NO_PORT; ///< The port that was read and is still to be clocked.
+    Ticks t = 0;           ///< The end of the current or last cycle.
+    u8 data_bus = 0;       ///< The last value driven on the external bus, which lingers there.
+    u8 internal_bus = 0;   ///< The last value that the processor read or wrote.
+    bool undriven = false; ///< Set by a read that nothing answers; only a DMA read clears it.
+    i32 pad_oe = NO_PORT;  ///< The port that was read and is still to be clocked.
     std::optional<u8> oam_dma_page;
     bool opcode_read = false; ///< The next read is the first of a processor step.
     std::optional<u8> strobe; ///< OUT0 to OUT2 as written; they reach the ports on the next put cycle.

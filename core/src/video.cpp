@@ -11,7 +11,7 @@ Result<Palette> load_palette(const Path& path, bool swap) {
 
     Palette palette;
     for (unsigned i = 0; i < palette.size(); ++i) {
-        const unsigned source = swap ? (i & ~0xC0) | (i << 1 & 0x80) | (i >> 1 & 0x40) : i;
+        const unsigned source = swap ? swap_bits(i, 6, 7) : i;
         const std::size_t at = source * sizeof(Rgb) % file->size();
         palette[i] = {(*file)[at], (*file)[at + 1], (*file)[at + 2]};
     }

@@ -75,6 +75,24 @@ TEST(Dma, CopiesAPageIn513Or514CyclesByParity) {
     }
 }
 
+TEST(Dma, ReadsAPortOnlyWhileTheProcessorIsHaltedOnARegisterAndNoMemoryAnswers) {
+    const struct {
+        u8 page;
+        u16 halted;
+        u8 copied;
+    } cases[] = {{0x40, 0x4000, 0x01}, {0x50, 0x4000, 0x01}, {0x02, 0x4000, 0x42}, {0x40, 0x0000, 0x40}};
+    for (const auto& c : cases) {
+        Bus bus(Machine::nes_001());
+        bus.latch_pad(joypad::A);
+        bus.write(0x0216, 0x42);
+        bus.write(0x0000, 0x40);
+        bus.write(0x4014, c.page);
+        bus.read(c.halted);
+        bus.write(0x2003, 0x16);
+        EXPECT_EQ(bus.read(0x2004), c.copied) << std::hex << +c.page << ' ' << c.halted;
+    }
+}
+
 TEST(Dma, WaitsForAnOpcodeFetchOnThePalNes) {
     Bus bus(Machine::pal_nes());
     bus.write(0x4014, 0x02);

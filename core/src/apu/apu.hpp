@@ -18,9 +18,8 @@ public:
     bool put;                 ///< The cycle just clocked was a put cycle; DMA reads on the others.
     bool irq = false;         ///< The frame or sample interrupt.
     bool dmc_request = false; ///< Wants the byte at `dmc_address`, to be handed to `dmc_fill`.
-    bool dmc_abort =
-        false;            ///< A fetch was begun and called off: the processor loses one cycle. The board clears it.
-    double expansion = 0; ///< The cartridge's sound, added to the mix as it is.
+    bool dmc_abort = false;   ///< A fetch was called off, which costs the processor a cycle. The board clears it.
+    double expansion = 0;     ///< The cartridge's sound, added to the mix as it is.
 
     explicit Apu(const Machine& machine);
 

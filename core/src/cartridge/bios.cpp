@@ -74,7 +74,7 @@ Result<Bytes> read_rom_file(const Path& path, const std::vector<std::string>& en
     // An archive is read whole as well: that bounds its size, and tells the system's reason when it is unreadable.
     Result<Bytes> file = read_file(path, MAX_FILE_SIZE);
     if (!file || !has_extension(path, "zip")) return file;
-    if (file->empty()) return fail(path.string() + ": not a readable ZIP archive");
+    if (file->empty()) return fail(path.string() + ": not a readable ZIP archive"); // A pipe would hang minizip.
     return read_archive(path, endings);
 }
 
