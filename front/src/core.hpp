@@ -39,8 +39,9 @@ private:
     storage::Storage storage;
     peripherals::Plugged plugged;
     std::size_t state_size;
-    bool battery_pushed =
-        false; ///< Until the first frame the save RAM, not the cartridge, holds the player's save.
+
+    /// Until the first frame the save RAM, not the cartridge, holds the player's save.
+    bool battery_pushed = false;
 };
 
 /// Held for the whole of every entry point that touches the game.

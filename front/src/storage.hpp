@@ -25,9 +25,8 @@ public:
 private:
     std::optional<std::string> tape_key(System& system, bool record);
 
-    Bytes turbo_saved; ///< The Turbo File's memory as it was last read or written.
-    bool turbo_unread =
-        false; ///< Its file is there but could not be read, so it may hold more than the memory does.
+    Bytes turbo_saved;         ///< The Turbo File's memory as it was last read or written.
+    bool turbo_unread = false; ///< Its file is there, but could not be read.
     std::optional<Path> turbo_path;
     std::optional<Path> tape_path;
     u32 frames = 0;

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "cartridge/fds/disk.hpp"
 #include "support/disks.hpp"
 #include "support/player.hpp"
 
@@ -10,26 +11,104 @@ constexpr u64 SIDE = 65500;
 
 Bytes side(u8 number, const Bytes& file) { return fds_form(side_blocks(number, {file})); }
 
-Bytes disk(u8 sides) {
+/// Every side holds the file {1, 2, 3}.
+Bytes disk(u8 sides) { return disk_image(sides).misc.to_bytes(); }
+
+Bytes qd_disk(u8 sides) {
     Bytes file;
-    for (u8 number = 0; number < sides; ++number)
-        std::ranges::copy(side(number, {1, 2, 3}), std::back_inserter(file));
+    for (u8 number = 0; number < sides; ++number) {
+        for (const Bytes& block : side_blocks(number, {{1, 2, 3}})) {
+            const u16 crc = cartridge::fds_disk::crc16(block);
+            file.insert(file.end(), block.begin(), block.end());
+            file.insert(file.end(), {u8(crc), u8(crc >> 8)});
+        }
+        file.resize((number + 1) * 64 * KiB);
+    }
     return file;
+}
+
+/// The save RAM of a two-sided disk, given the file on each written side.
+Bytes disk_save(const std::map<u8, Bytes>& files) {
+    Bytes save = {'F', 'D', 'S', 'W', u8(files.size())};
+    for (const auto& [number, file] : files) {
+        save.push_back(number);
+        std::ranges::copy(side(number, file), std::back_inserter(save));
+    }
+    save.resize(5 + 2 * (1 + SIDE));
+    return save;
 }
 
 class DiskGame : public Player {
 protected:
-    /// A BIOS that switches the drive's registers on and then polls its status for ever, as a game that waits for
-    /// another side does.
-    DiskGame() {
-        Bytes bios = {0xA9, 0x01, 0x8D, 0x23, 0x40, 0xAD, 0x32, 0x40, 0x4C, 0x05, 0xE0};
-        bios.resize(8 * KiB);
-        bios[0x1FFD] = 0xE0;
-        headless::write_bytes(system / "disksys.rom", bios);
-    }
+    DiskGame() { install_disk_bios(); }
+
+    /// The frames in which the BIOS reads a side's file and writes it back: each pass takes 22.
+    static constexpr unsigned UPDATE = 46;
 
     const abi::DiskControl& drive = front.disk.basic;
 };
+
+TEST_F(DiskGame, FindsWhatItWroteAfterAReload) {
+    for (const Bytes& image : {disk(2), qd_disk(2)}) {
+        start(image);
+        front.run(UPDATE);
+        const Bytes save = save_ram();
+        front.unload();
+        EXPECT_TRUE(save == disk_save({{0, {2, 3, 4}}})) << image.size();
+
+        start(image, save);
+        front.run(UPDATE);
+        EXPECT_TRUE(save_ram() == disk_save({{0, {3, 4, 5}}})) << image.size();
+    }
+}
+
+TEST_F(DiskGame, ABadCrcInAQdImageReachesTheGame) {
+    Bytes image = qd_disk(2);
+    image[(56 + 2) + (2 + 2) + (16 + 2) + 4] ^= 1;
+    start(image);
+    front.run(UPDATE);
+    EXPECT_TRUE(save_ram() == disk_save({}));
+}
+
+TEST_F(DiskGame, StatesAroundTheFirstFrameKeepTheSaveAndTheTrack) {
+    start(disk(2), disk_save({{0, {5, 6, 7}}, {1, {9, 9, 9}}}));
+    const Bytes early = front.save_state();
+    front.run();
+    ASSERT_TRUE(front.load_state(early));
+    front.run(UPDATE);
+    EXPECT_TRUE(save_ram() == disk_save({{0, {6, 7, 8}}, {1, {9, 9, 9}}}));
+
+    // The gap that the BIOS wrote would not survive a trip through the save RAM.
+    const Bytes written = front.save_state();
+    front.run();
+    const Bytes next = front.save_state();
+    start(disk(2), disk_save({{1, {0, 0, 0}}}));
+    ASSERT_TRUE(front.load_state(written));
+    front.run();
+    EXPECT_TRUE(front.save_state() == next);
+}
+
+TEST_F(DiskGame, ThePlayerTurnsTheDiskOver) {
+    front.set_option("trevane_auto_disk", "disabled");
+    start(disk(2));
+    front.run(UPDATE);
+    drive.set_eject_state(true);
+    front.run();
+    drive.set_image_index(1);
+    drive.set_eject_state(false);
+    front.run(UPDATE);
+    EXPECT_TRUE(save_ram() == disk_save({{0, {2, 3, 4}}, {1, {2, 3, 4}}}));
+}
+
+TEST_F(DiskGame, TheSwitcherTurnsTheDiskOver) {
+    start(disk(2));
+    front.run(UPDATE + 180 + 60 + UPDATE);
+    EXPECT_EQ(front.messages,
+              (std::vector<std::string>{"FDS: no disk (ejected)", "FDS: disk 1 side A (placeholder)",
+                                        "FDS: disk 1 side B (asked for)"}));
+    EXPECT_EQ(drive.get_image_index(), 1u);
+    EXPECT_TRUE(save_ram() == disk_save({{0, {2, 3, 4}}, {1, {2, 3, 4}}}));
+}
 
 TEST_F(DiskGame, TheUsersOwnBiosSettingComesFirst) {
     setenv("TREVANE_FDS_BIOS", (home.path / "absent.rom").c_str(), true);
@@ -82,7 +161,7 @@ TEST(DiskControl, ReachesAnOlderFrontEndAndIsEmptyForACartridge) {
 TEST_F(DiskGame, TheSwitcherFollowsItsOptionWhileTheGameRuns) {
     front.set_option("trevane_auto_disk", "disabled");
     start(disk(2));
-    front.run(200);
+    front.run(UPDATE + 180);
     EXPECT_TRUE(front.messages.empty());
 
     front.set_option("trevane_auto_disk", "enabled");
@@ -94,11 +173,7 @@ TEST_F(DiskGame, TheSwitcherFollowsItsOptionWhileTheGameRuns) {
 }
 
 TEST_F(DiskGame, WrittenSidesPassThroughSaveRamOfAFixedSize) {
-    Bytes blank = {'F', 'D', 'S', 'W', 0}, save = {'F', 'D', 'S', 'W', 1, 1};
-    std::ranges::copy(side(1, {9, 9}), std::back_inserter(save));
-    blank.resize(5 + 2 * (1 + SIDE));
-    save.resize(blank.size());
-
+    Bytes save = disk_save({{1, {9, 9}}});
     start(disk(2), save);
     front.save_ram().back() = 0xAA;
     front.run();
@@ -107,7 +182,7 @@ TEST_F(DiskGame, WrittenSidesPassThroughSaveRamOfAFixedSize) {
     const Bytes state = front.save_state();
     start(disk(2));
     front.run();
-    EXPECT_TRUE(save_ram() == blank);
+    EXPECT_TRUE(save_ram() == disk_save({}));
     ASSERT_TRUE(front.load_state(state));
     EXPECT_TRUE(save_ram() == save);
 

@@ -2,15 +2,16 @@
 #include <cmath>
 #include <cstdio>
 
+#include "cartridge/database.hpp"
 #include "core.hpp"
 #include "support/player.hpp"
+#include "text.hpp"
 
 namespace trevane::test {
 namespace {
 
 using Library = Player;
 
-constexpr u8 PAL = 1, DENDY = 3;
 constexpr double NTSC_FPS = 60.098477556112265, PAL_FPS = 50.00697796826829;
 
 /// A palette whose every pixel tells the 9-bit colour that it came from.
@@ -118,6 +119,16 @@ TEST_F(Library, ResetChangesTheGameOfAMulticart) {
         }
         front.unload();
     }
+}
+
+TEST_F(Library, BelievesTheDatabaseInTheSystemDirectory) {
+    const Bytes game = program_file(IDLE);
+    const std::string sha1 = cartridge::database::sha1_hex({ByteSpan(game).subspan(16)});
+    home.write("system/trevane/nes20db.xml", as_bytes("<game><rom sha1=\"" + sha1 + R"("/><prgnvram size="2048"/>
+        <pcb mapper="0" battery="1"/><console type="0" region="1"/></game>)"));
+    start(game);
+    EXPECT_EQ(front.region(), abi::REGION_PAL);
+    EXPECT_EQ(front.save_ram().size(), 2 * KiB);
 }
 
 TEST_F(Library, IsGreyWithoutAUsablePalette) {
@@ -297,7 +308,7 @@ TEST_P(EveryModel, ReplaysExactlyFromAState) {
 
 const Model MODELS[] = {
     {"Famicom", 0, 0, NTSC_FPS, abi::REGION_NTSC},
-    {"Nes001", 0, 2, NTSC_FPS, abi::REGION_NTSC},
+    {"Nes001", 0, FOUR_SCORE, NTSC_FPS, abi::REGION_NTSC},
     {"PalNes", PAL, 0, PAL_FPS, abi::REGION_PAL},
     {"Dendy", DENDY, 0, PAL_FPS, abi::REGION_PAL},
 };

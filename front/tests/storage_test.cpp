@@ -13,11 +13,6 @@ using headless::read_bytes;
 using headless::write_bytes;
 using namespace trevane_libretro::storage;
 
-constexpr unsigned F9 = 290, F10 = 291;
-constexpr u8 TURBO_FILE = 0x21, KEYBOARD = 0x23;
-
-const Bytes IDLE = {0x18, 0x90, 0xFE};
-
 /// Sets the first bit of the Turbo File's memory that it finds clear.
 const Bytes SET_NEXT_BIT = {
     0xA9, 0x00, 0x8D, 0x16, 0x40,                               // rewind
@@ -60,6 +55,15 @@ TEST_F(SideFiles, AGameLoadedOverAnotherSeesWhatThatOneStored) {
     }
     front.unload();
     EXPECT_TRUE(read_bytes(home.path / "turbo-file.sav") == turbo_memory({0x07}));
+}
+
+TEST_F(SideFiles, TheTurboFileOutlivesEachGame) {
+    for (const char* last_call : {"retro_unload_game", "retro_deinit", "retro_unload_game"}) {
+        start(game(SET_NEXT_BIT, TURBO_FILE));
+        front.run();
+        front.entry<void()>(last_call)();
+    }
+    EXPECT_TRUE(read_bytes(turbo) == turbo_memory({0x07}));
 }
 
 TEST_F(SideFiles, AFailedWriteKeepsTheOldFileAndIsTriedAgain) {

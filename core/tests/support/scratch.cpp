@@ -8,7 +8,8 @@ namespace trevane::test {
 namespace {
 
 Path new_folder() {
-    std::string name = std::filesystem::temp_directory_path() / "trevane-XXXXXX";
+    // The name is not UTF-8, so that every test also shows that paths keep their bytes.
+    std::string name = std::filesystem::temp_directory_path() / "trevane-\xE9-XXXXXX";
     if (!mkdtemp(name.data())) throw std::runtime_error("cannot make " + name);
     return name;
 }

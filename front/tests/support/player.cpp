@@ -7,14 +7,7 @@ namespace trevane::test {
 
 namespace fs = std::filesystem;
 
-ScratchFolder::ScratchFolder() {
-    // The name is not UTF-8, so that every test also shows that paths keep their bytes.
-    std::string name = fs::temp_directory_path() / "trevane-\xE9-XXXXXX";
-    if (!mkdtemp(name.data())) stop("cannot make a scratch folder");
-    path = name;
-}
-
-ScratchFolder::~ScratchFolder() { fs::remove_all(path); }
+Bytes program(const std::string& name) { return headless::read_bytes(TREVANE_BUILD_DIR "/front/" + name + ".bin"); }
 
 Player::Player() {
     // The core sets these from the system directory, and they would outlast the test.
@@ -30,6 +23,11 @@ void Player::start(const Bytes& image, const Bytes& save) {
     ASSERT_TRUE(front.load(image, home.path / "game.nes"));
     ASSERT_LE(save.size(), front.save_ram().size());
     std::ranges::copy(save, front.save_ram().begin());
+}
+
+void Player::install_disk_bios() {
+    const Bytes cartridge = program_file(program("disk_bios"));
+    headless::write_bytes(system / "disksys.rom", ByteSpan(cartridge).last(8 * KiB));
 }
 
 void Player::tap(abi::Device device, unsigned id) {

@@ -4,21 +4,21 @@
 
 #include "headless/media.hpp"
 #include "support/images.hpp"
+#include "support/scratch.hpp"
 
 namespace trevane::test {
 
 namespace abi = headless::abi;
 
-/// A folder that is gone after the test.
-class ScratchFolder {
-public:
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
+// A header's timings and default expansion devices.
+inline constexpr u8 PAL = 1, DENDY = 3;
+inline constexpr u8 FOUR_SCORE = 0x02, TURBO_FILE = 0x21, KEYBOARD = 0x23;
 
-    std::filesystem::path path;
-};
+inline constexpr unsigned F9 = 290, F10 = 291;
+
+/// Code for `program_file`: one of the `programs` folder, or an endless loop.
+Bytes program(const std::string& name);
+inline const Bytes IDLE = {0x18, 0x90, 0xFE};
 
 /// A player at the built library, with empty system and save directories of their own.
 class Player : public testing::Test {
@@ -27,6 +27,9 @@ protected:
 
     /// Loads `image` as "game.nes" and, as a front end does, puts `save` into the save RAM before the first frame.
     void start(const Bytes& image, const Bytes& save = {});
+
+    /// Puts the program "disk_bios" into the system directory.
+    void install_disk_bios();
 
     Bytes save_ram() const { return {front.save_ram().begin(), front.save_ram().end()}; }
 
