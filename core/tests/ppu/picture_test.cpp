@@ -198,6 +198,23 @@ TEST(PpuPicture, ASpriteCutOffByBlankingResumesWhereItStopped) {
     EXPECT_NE(bench.pixel(155, 10), 0x22);
 }
 
+TEST(PpuPicture, TheSkippedDotMovesASpritesFirstPixelToTheLeftEdge) {
+    // The search of line 239 leaves the last Y in secondary OAM, followed by $FF for tile, attributes and X.
+    Bytes oam(256, 0xFF);
+    oam[252] = 2;
+    SolidBench bench(oam);
+    bench.store(0x0FF0, Bytes(8, 0xFF));
+    bench.store(0x3F1D, {0x23});
+    bench.seek(0x0000);
+    bench.show(0x14);
+    bench.go_to(1, 0);
+    for (const bool skipped : {true, false}) {
+        bench.go_to(1, 0);
+        EXPECT_EQ(bench.pixel(0, 0), skipped ? 0x23 : 0x0D);
+        EXPECT_EQ(bench.pixel(255, 0), skipped ? 0x0D : 0x23);
+    }
+}
+
 TEST(PpuPicture, BlankingMidLineCorruptsAnOamRowUnlessResumedOnAVisibleLine) {
     for (const u32 resume_line : {100, 250}) {
         SolidBench bench({0xF0, 0xF1, 0xE2, 0xF3, 0xF4, 0xF5, 0xE3, 0xF7});

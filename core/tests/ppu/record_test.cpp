@@ -45,6 +45,20 @@ TEST(PpuRecord, TheShiftRegistersAreStoredAsFourPlanes) {
               (Bytes{0x14, 0x17, 0xEB, 0xE8, 0, 0, 0xFF, 0xFF}));
 }
 
+TEST(PpuRecord, AFadingFetchLatchesTheLowAddressByte) {
+    // The nametable byte, the attribute byte, its palette and the two planes, of the tile in row 5 and column 3.
+    const std::pair<u32, Bytes> cases[] = {
+        {10, {0xA3, 0, 0, 0, 0}}, {12, {0, 0xC8, 0, 0, 0}}, {14, {0, 0, 0, 0xA3, 0}}, {16, {0, 0, 0, 0, 0xA3}}};
+    for (const auto& [dot, latches] : cases) {
+        VideoBench bench;
+        bench.show(0x08);
+        bench.go_to(43, dot - 2);
+        bench.write(1, 0x00);
+        bench.run(10);
+        EXPECT_EQ(part(state::encode(bench.ppu), LAST_PIXEL + 46, 5), latches) << dot; // Past a pending OAM row.
+    }
+}
+
 TEST(PpuRecord, ALoadedUnitCarriesOnAlikeWhateverWasUnderWay) {
     Random random(2);
     VideoBench bench, other;

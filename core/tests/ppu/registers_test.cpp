@@ -59,6 +59,34 @@ TEST(PpuRegisters, ADataAccessWhileRenderingMovesTheScrollBothWays) {
     }
 }
 
+TEST(PpuRegisters, AnAccessWhileRenderingLeavesAByteInTheAddressLatch) {
+    Bytes chain(32); // Each byte points to the next.
+    for (u32 i = 0; i < chain.size(); ++i) chain[i] = i + 1;
+
+    // Left alone, dots 14 and 16 of line 3 read addresses 3 and 11.
+    const struct {
+        unsigned number;
+        u32 dot;
+        Bytes reads;
+    } cases[] = {
+        {6, 10, {0, 8}}, {6, 11, {3, 8}}, {7, 10, {3, 4, 5, 6, 7, 7}}, {7, 11, {3, 4, 5, 6, 7, 8, 9, 10, 11}}};
+    for (const auto& c : cases) {
+        VideoBench bench(Machine::famicom(), Video::Intercepting);
+        bench.store(0, chain);
+        bench.show(0x08);
+        bench.go_to(3, c.dot);
+        bench.calls.clear();
+        if (c.number == 7) bench.read(7);
+        else bench.write(6, 0), bench.write(6, 0);
+        bench.go_to(3, 16);
+
+        Bytes reads;
+        for (const VideoCall& call : bench.calls)
+            if (call.kind == 'r') reads.push_back(call.address);
+        EXPECT_EQ(reads, c.reads) << "register " << c.number << " at dot " << c.dot;
+    }
+}
+
 TEST(PpuRegisters, EachLatchBitDecaysOnItsOwn) {
     VideoBench bench;
     bench.write(2, 0xFF);
@@ -96,6 +124,18 @@ TEST(PpuRegisters, OamReadsFollowTheSearchWhileRendering) {
     for (const auto& [dot, value] : seen) {
         bench.go_to(20, dot);
         EXPECT_EQ(bench.read(4), value) << "dot " << dot;
+    }
+}
+
+TEST(PpuRegisters, AnOamAddressOutlastsTheSearchStepUnderWay) {
+    for (const u32 dot : {100, 101}) {
+        VideoBench bench;
+        bench.set_sprites({0xF0, 0, 0, 0, 0xF1, 0, 0, 0, 0xF2});
+        bench.show(0x18);
+        bench.go_to(20, dot);
+        bench.write(3, 4);
+        bench.go_to(20, 103);
+        EXPECT_EQ(bench.read(4), dot == 101 ? 0xF1 : 0xF2);
     }
 }
 
