@@ -2,6 +2,7 @@
 
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libdeflate-dev libminizip-dev zlib1g-dev libmd-dev cc65 python3)
 CHECK_PACKAGES=(git libgtest-dev clang-format-19)
+FUZZ_PACKAGES=(libgtest-dev clang-19 libclang-rt-19-dev)
 
 as_root() {
     if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi

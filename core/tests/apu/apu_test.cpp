@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <random>
 
+#include "support/damage.hpp"
+
 namespace trevane {
 namespace {
 
@@ -178,19 +180,13 @@ TEST(Apu, ResumesFromItsRecordInTheMiddleOfAQuietStretch) {
 
 TEST(Apu, DamagedRecordIsRefusedOrPlaysOn) {
     Apu apu = powered();
-    play(apu, 1, 200, [] {});
+    play(apu, 1 + test::first_seed(), 200, [] {});
     apu.take_samples();
-    const Bytes good = state::encode(apu);
-    for (u64 i = 0; i < good.size(); ++i)
-        for (u8 value : {0x00, 0x7E, 0xFF}) {
-            Bytes damaged = good;
-            damaged[i] = value;
-            auto loaded = state::decode(damaged, apu);
-            if (!loaded) continue;
-            run(*loaded, 100);
-            for (double sample : loaded->take_samples()) ASSERT_LT(std::abs(sample), 1e6) << i;
-            ASSERT_TRUE(state::decode(state::encode(*loaded), apu)) << i;
-        }
+    const test::SavedPart unit = test::by_value(apu, [&](u64 seed) {
+        play(apu, seed, 3, [] {});
+        for (double sample : apu.take_samples()) ASSERT_LT(std::abs(sample), 1e6);
+    });
+    EXPECT_EQ(test::failure(try_damage(unit, unit.save(), 6000, test::first_seed())), "");
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 #include <set>
 
 #include "cartridge/build.hpp"
-#include "support/storm.hpp"
+#include "support/damage.hpp"
 
 namespace trevane::test {
 namespace {
@@ -167,32 +167,26 @@ TEST_P(EveryBoard, SurvivesEmptyTinyAndOddMemories) {
         }
 }
 
-/// A board's own registers end its record. Damage there is either refused or leaves a board that runs and saves.
-TEST_P(EveryBoard, SurvivesDamagedRegistersInAState) {
-    constexpr u64 TAIL = 64;
+TEST_P(EveryBoard, RefusesADamagedRecordOrRunsOn) {
     for (const u8 submapper : GetParam().submappers) {
-        const cartridge::RomImage image = noisy_image({.mapper = GetParam().mapper,
-                                                       .submapper = submapper,
-                                                       .prg = 64 * KiB,
-                                                       .chr = 16 * KiB,
-                                                       .prg_ram = 128});
-        Rig original(image);
-        storm(original, 1, 200);
-        const Bytes sound = original.save_state();
+        const u16 mapper = GetParam().mapper;
+        const u64 seed = first_seed() + mapper + submapper;
+        Rig rig(noisy_image(
+            {.mapper = mapper, .submapper = submapper, .prg = 64 * KiB, .chr = 16 * KiB, .prg_ram = 128}));
+        const Bytes power_on = rig.save_state();
+        storm(rig, seed, 200);
+        ASSERT_EQ(failure(try_damage(stormed(rig, 60), power_on, 300, seed)), "") << "submapper " << +submapper;
+    }
+}
 
-        for (u64 back = 1; back <= TAIL; ++back) {
-            Bytes damaged = sound;
-            damaged[damaged.size() - back] ^= 0xFF;
-            // A storm may overwrite the damaged register before it uses it, so there are several.
-            for (u64 seed = 0; seed < 4; ++seed) {
-                Rig rig(image);
-                rig.time = original.time;
-                if (!rig.load_state(damaged)) break;
-                storm(rig, back * 4 + seed, 60);
-                ASSERT_EQ(failure(Rig(image).load_state(rig.save_state())), "")
-                    << "submapper " << +submapper << ", byte " << back << " from the end";
-            }
-        }
+TEST_P(EveryBoard, LoadsEveryStateOfAStormInAConsole) {
+    const std::vector<Cart> all = carts();
+    for (u64 count = 0; count < (exhaustive() ? all.size() : 1); ++count) {
+        const u64 seed = first_seed() + GetParam().mapper + count;
+        const Cart& cart = all[seed % all.size()];
+        const Machine machine = every_model()[seed % 4];
+        ASSERT_EQ(failure(try_own_states(storm_image(cart, seed), machine, exhaustive() ? 20 : 3, seed)), "")
+            << describe(cart) << " in the " << machine.name;
     }
 }
 

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <minizip/zip.h>
 
 #include "cartridge/bios.hpp"
 #include "cartridge/database.hpp"
@@ -121,16 +120,6 @@ TEST(Database, IsReadAsXmlOrThroughTheFirstArchiverThatWorks) {
     EXPECT_EQ(unpacked.value().by_rom.size(), 1);
 }
 
-void write_zip(const Path& path, const std::vector<const char*>& names, const Bytes& contents) {
-    const zipFile archive = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
-    for (const char* name : names) {
-        zipOpenNewFileInZip(archive, name, nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6);
-        zipWriteInFileInZip(archive, contents.data(), contents.size());
-        zipCloseFileInZip(archive);
-    }
-    zipClose(archive, nullptr);
-}
-
 TEST(Bios, ComesFromAFileOrAnArchiveOrIsRefusedWithTheReason) {
     const ScratchFolder folder;
     const Bytes bios(8192, 0x42);
@@ -147,11 +136,11 @@ TEST(Bios, ComesFromAFileOrAnArchiveOrIsRefusedWithTheReason) {
     EXPECT_EQ(failure(fds_bios()), "/dev/zero: File too large");
 
     where.set(zip);
-    write_zip(zip, {"a.bin", "b.rom"}, bios);
+    folder.write_zip("bios.ZIP", {"a.bin", "b.rom"}, bios);
     EXPECT_EQ(failure(fds_bios()), zip + R"(: expected one of [".bin", ".rom"] inside, found 2)");
-    write_zip(zip, {"bomb.rom"}, Bytes(17 * MiB));
+    folder.write_zip("bios.ZIP", {"bomb.rom"}, Bytes(17 * MiB));
     EXPECT_FALSE(read_rom_file(zip, {".rom"}));
-    write_zip(zip, {"DISKSYS.ROM", "readme.txt"}, bios);
+    folder.write_zip("bios.ZIP", {"DISKSYS.ROM", "readme.txt"}, bios);
     EXPECT_EQ(fds_bios(), bios);
 
     Bytes damaged = read_file(zip, MiB).value();

@@ -1,7 +1,7 @@
 #include <map>
 
 #include "desk.hpp"
-#include "support/storm.hpp"
+#include "support/damage.hpp"
 
 namespace trevane::test {
 namespace {
@@ -52,17 +52,6 @@ std::vector<Bytes> records(const Desk& desk) {
     std::vector<Bytes> list;
     for (const state::Snapshot* device : desk.devices()) list.push_back(device->save_state());
     return list;
-}
-
-host::HostInput busy_player(Random& random) {
-    const auto coin = [&] { return random.below(2) == 1; };
-    const auto around = [&](i64 middle) { return middle - 150 + static_cast<i64>(random.below(300)); };
-    host::HostInput input = {{}, {}, around(128), around(120), around(0), around(0), coin(), coin(), coin()};
-    for (int pad = 0; pad < 4; ++pad)
-        input.gamepads.push_back({.left = coin(), .right = coin(), .a = coin(), .l = coin()});
-    for (const char* key : {"K_1", "K_a", "K_RETURN"})
-        if (coin()) input.keys.insert(key);
-    return input;
 }
 
 /// A game and a player that do anything at any time. Answers all that the game read.
@@ -121,33 +110,16 @@ TEST(EveryDevice, ResumesFromItsRecord) {
         }
 }
 
-/// `record` cut short, and with extreme numbers laid over each place outside its long tables.
-std::vector<Bytes> damaged(const Bytes& record) {
-    constexpr u64 HEAD = 100, TAIL = 40;
-    const Bytes overlays[] = {{0}, {2}, {0x80}, Bytes(8, 0xFF), {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}};
-    std::vector<Bytes> list = {Bytes(record.begin(), record.end() - 1)};
-    for (u64 offset = 0; offset < record.size(); ++offset) {
-        if (offset >= HEAD && offset + TAIL < record.size()) continue;
-        for (const Bytes& overlay : overlays)
-            if (offset + overlay.size() <= record.size())
-                std::ranges::copy(overlay, list.emplace_back(record).begin() + offset);
-    }
-    return list;
-}
-
 TEST(EveryDevice, DamagedRecordIsRefusedOrRunsOn) {
     for (const auto& [kind, sizes] : RECORD_SIZES) {
-        Desk desk(kind, Machine::famicom());
-        play(desk, kind, 200);
-        for (state::Snapshot* device : desk.devices()) {
-            const Bytes sound = device->save_state();
-            for (u64 seed = 0; const Bytes& record : damaged(sound)) {
-                ASSERT_TRUE(device->load_state(sound));
-                if (device->load_state(record)) {
-                    play(desk, seed++, 20);
-                    ASSERT_TRUE(device->load_state(device->save_state())) << +kind << " ran into a refused state";
-                } else ASSERT_EQ(device->save_state(), sound) << +kind;
-            }
+        Desk desk(kind, Machine::famicom(), video::Palette{});
+        const std::vector<Bytes> power_on = records(desk);
+        play(desk, first_seed() + kind, 200);
+        for (u64 socket = 0; state::Snapshot * device : desk.devices()) {
+            const SavedPart part = {[&] { return device->save_state(); },
+                                    [&](ByteSpan record) { return device->load_state(record); },
+                                    [&](u64 seed) { play(desk, seed, 20); }};
+            EXPECT_EQ(failure(try_damage(part, power_on[socket++], 1000, first_seed())), "") << +kind;
         }
     }
 }

@@ -1,6 +1,7 @@
 #include <limits>
 
 #include "ppu/bench.hpp"
+#include "support/damage.hpp"
 
 namespace trevane::test {
 namespace {
@@ -108,27 +109,28 @@ TEST(PpuRecord, RefusesWhatTheUnitCannotHold) {
 
 TEST(PpuRecord, NoAcceptedDamageStopsTheUnit) {
     VideoBench bench;
+    Ppu& ppu = bench.ppu;
+    const SavedPart unit = by_value(ppu, [&](u64 seed) {
+        const u32 position = ppu.line * 341 + ppu.dot;
+        Random random(seed);
+        for (const u8 mask : {0x1E, 0x00, 0x1E}) {
+            ppu.run_to(ppu.time + 4 * random.below(400));
+            ppu.write_register(random.below(8), random.byte(), true, 0, 0);
+            ppu.write_register(1, mask, true, 0, 0);
+            ppu.run_to(ppu.time + 4 * 100);
+        }
+        EXPECT_NE(ppu.line * 341 + ppu.dot, position);
+    });
+    const Bytes power_on = unit.save();
+
     bench.show(0x1E);
-    bench.go_to(5, 100);
-    const Bytes calm = state::encode(bench.ppu);
+    bench.go_to(5, (100 + first_seed()) % 341);
+    EXPECT_EQ(failure(try_record(unit, patched(unit.save(), TIME, std::numeric_limits<Ticks>::max() - 100), 0)),
+              "");
     bench.write(1, 0x00);
     bench.read(7);
     bench.run(1);
-    const Bytes busy = state::encode(bench.ppu);
-
-    const auto try_out = [&](const Bytes& record) {
-        auto unit = state::decode(record, bench.ppu);
-        if (!unit) return;
-        const u32 position = unit->line * 341 + unit->dot;
-        for (const u8 mask : {0x1E, 0x00, 0x1E}) {
-            unit->write_register(1, mask, true, 0, 0);
-            unit->run_to(unit->time + 4 * 300);
-        }
-        EXPECT_NE(unit->line * 341 + unit->dot, position);
-        EXPECT_EQ(failure(state::decode(state::encode(*unit), bench.ppu)), "");
-    };
-    try_out(patched(calm, TIME, std::numeric_limits<Ticks>::max() - 100));
-    for (u64 offset = TIME; offset < busy.size(); ++offset) try_out(patched(busy, offset, u8(~busy[offset])));
+    EXPECT_EQ(failure(try_damage(unit, power_on, 1500, first_seed())), "");
 }
 
 } // namespace

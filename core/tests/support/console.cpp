@@ -1,7 +1,5 @@
 #include "support/console.hpp"
 
-#include "support/storm.hpp"
-
 namespace trevane::test {
 
 std::array<Machine, 4> every_model() {
@@ -27,6 +25,34 @@ Bytes busy_game() {
 
 std::unique_ptr<System> busy_console(const Machine& machine) {
     return System::from_rom(busy_game(), machine).value();
+}
+
+PlayedConsole::PlayedConsole(const cartridge::RomImage& image, const Machine& machine)
+    : system(std::make_unique<System>(machine, build_or_throw(image, machine.timing.cpu_divider))) {
+    system->image = image;
+    Board& board = system->board();
+    if (board.cart().fds()) board.auto_disk.emplace(*board.cart().fds());
+    plugged = host::plug_for_host(board.ports, machine.timing, image.info.expansion, machine.expansion_port,
+                                  peripherals::grey_palette());
+}
+
+void PlayedConsole::play_steps(u64 seed, int steps) {
+    Random random(seed);
+    Board& board = system->board();
+    host::apply(board.ports, board.ppu, plugged, busy_player(random), random.byte());
+    if (random.below(system->cpu.frame.halted ? 2 : 8) == 0) system->reset();
+    for (; steps > 0; --steps) {
+        board.begin_step();
+        system->cpu.step();
+    }
+    system->take_samples();
+}
+
+void PlayedConsole::play_frame(u64 seed) {
+    play_steps(seed, 0);
+    system->run_frames(1);
+    host::after_frame(system->board().ppu, plugged);
+    system->take_samples();
 }
 
 } // namespace trevane::test

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "support/images.hpp"
+#include "peripherals/host.hpp"
+#include "support/storm.hpp"
 #include "system.hpp"
 
 namespace trevane::test {
@@ -12,5 +13,17 @@ std::array<Machine, 4> every_model();
 Bytes busy_game();
 
 std::unique_ptr<System> busy_console(const Machine& machine);
+
+/// A console around an image, a disk's included, with the devices of the image's expansion number and a player.
+struct PlayedConsole {
+    PlayedConsole(const cartridge::RomImage& image, const Machine& machine);
+
+    /// New input, perhaps the reset button, and then so many processor steps or a whole frame.
+    void play_steps(u64 seed, int steps);
+    void play_frame(u64 seed);
+
+    std::unique_ptr<System> system;
+    host::Plugged plugged;
+};
 
 } // namespace trevane::test

@@ -25,14 +25,14 @@ Bytes fds_form(const std::vector<Bytes>& blocks) {
     return side;
 }
 
-cartridge::RomImage disk_image(unsigned count) {
+cartridge::RomImage disk_image(unsigned count, const cartridge::Memory& bios) {
     Bytes file;
     for (unsigned number = 0; number < count; ++number) {
         const Bytes side = fds_form(side_blocks(number, {{1, 2, 3}}));
         file.insert(file.end(), side.begin(), side.end());
     }
     cartridge::RomImage image;
-    image.prg = cartridge::Memory(8 * KiB, 0xB1);
+    image.prg = bios;
     image.misc = cartridge::Memory(std::move(file));
     image.info = {.mapper = 20, .mirroring = '1', .prg_ram = 32 * KiB, .chr_ram = 8 * KiB};
     return image;

@@ -5,20 +5,19 @@
 #include <stdexcept>
 
 #include "cartridge/build.hpp"
+#include "cartridge/fds/fds.hpp"
 #include "state/context.hpp"
 
 namespace trevane::test {
-namespace {
 
-cartridge::Built build_or_throw(const cartridge::RomImage& image) {
-    Result<cartridge::Built> built = cartridge::build(image, Rig::CYCLE);
+cartridge::Built build_or_throw(const cartridge::RomImage& image, Ticks cycle) {
+    if (image.info.mapper == 20) return cartridge::make<cartridge::fds::Fds>(image, cycle);
+    Result<cartridge::Built> built = cartridge::build(image, cycle);
     if (!built) throw std::runtime_error(built.error());
     return std::move(*built);
 }
 
-} // namespace
-
-Rig::Rig(const cartridge::RomImage& image) : Rig(build_or_throw(image)) {}
+Rig::Rig(const cartridge::RomImage& image) : Rig(build_or_throw(image, CYCLE)) {}
 
 Rig::Rig(cartridge::Built built) : board(std::move(built)) {
     if (board->expansion_audio()) board->connect_audio();

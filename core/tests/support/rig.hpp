@@ -13,6 +13,9 @@ struct Write {
     u8 value;
 };
 
+/// The board of an image, a disk's included.
+cartridge::Built build_or_throw(const cartridge::RomImage& image, Ticks cycle);
+
 /// A cartridge on the bench, driven through its connector as an NTSC console would drive it.
 class Rig {
 public:

@@ -1,6 +1,7 @@
 #include "support/scratch.hpp"
 
 #include <fstream>
+#include <minizip/zip.h>
 
 #include "text.hpp"
 
@@ -27,6 +28,18 @@ Path ScratchFolder::write(const Path& name, ByteSpan bytes) const {
     const Path file = path / name;
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << as_text(bytes);
+    return file;
+}
+
+Path ScratchFolder::write_zip(const Path& name, const std::vector<const char*>& entries, ByteSpan contents) const {
+    const Path file = path / name;
+    const zipFile archive = zipOpen(file.c_str(), APPEND_STATUS_CREATE);
+    for (const char* entry : entries) {
+        zipOpenNewFileInZip(archive, entry, nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6);
+        zipWriteInFileInZip(archive, contents.data(), contents.size());
+        zipCloseFileInZip(archive);
+    }
+    zipClose(archive, nullptr);
     return file;
 }
 

@@ -14,6 +14,9 @@ public:
 
     Path write(const Path& name, ByteSpan bytes) const;
 
+    /// A ZIP archive whose entries all hold `contents`.
+    Path write_zip(const Path& name, const std::vector<const char*>& entries, ByteSpan contents) const;
+
     const Path path;
 };
 

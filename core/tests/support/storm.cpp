@@ -79,4 +79,49 @@ u64 storm(Rig& rig, u64 seed, int accesses) {
     return hash;
 }
 
+Bytes storm_code(u64 seed, u64 size) {
+    constexpr u8 LDA = 0xAD, STA = 0x8D, INC = 0xEE, JMP = 0x4C, LDA_IMMEDIATE = 0xA9, CLI = 0x58;
+    constexpr u64 LONGEST_ACCESS = 6, JUMP_AND_VECTORS = 9;
+    Random random(seed);
+    Bytes code;
+    const auto word = [&code](u16 value) { code.insert(code.end(), {u8(value), u8(value >> 8)}); };
+
+    std::vector<u16> entries;
+    while (code.size() + LONGEST_ACCESS + JUMP_AND_VECTORS <= size) {
+        entries.push_back(0x10000 - size + code.size());
+        if (random.below(64) == 0) code.push_back(CLI);
+        code.insert(code.end(),
+                    {LDA_IMMEDIATE, random.byte(), std::array{STA, STA, STA, LDA, INC}[random.below(5)]});
+        switch (random.below(4)) {
+        case 0: word(0x2000 + random.below(8)); break;
+        case 1: word(0x4000 + random.below(0x18)); break;
+        default: word(cpu_address(random));
+        }
+    }
+    code.push_back(JMP);
+    word(entries[0]);
+
+    // An interrupt never returns, since nothing would acknowledge it. Like a reset, it goes on somewhere else.
+    code.resize(size - 6);
+    while (code.size() < size) word(entries[random.below(entries.size())]);
+    return code;
+}
+
+cartridge::RomImage storm_image(const Cart& cart, u64 seed) {
+    cartridge::RomImage image = noisy_image(cart);
+    image.prg = Memory(storm_code(seed, 4 * KiB)).repeated_within(cart.prg);
+    return image;
+}
+
+host::HostInput busy_player(Random& random) {
+    const auto coin = [&] { return random.below(2) == 1; };
+    const auto around = [&](i64 middle) { return middle - 150 + static_cast<i64>(random.below(300)); };
+    host::HostInput input = {{}, {}, around(128), around(120), around(0), around(0), coin(), coin(), coin()};
+    for (int pad = 0; pad < 4; ++pad)
+        input.gamepads.push_back({.left = coin(), .right = coin(), .a = coin(), .l = coin()});
+    for (const char* key : {"K_1", "K_a", "K_RETURN"})
+        if (coin()) input.keys.insert(key);
+    return input;
+}
+
 } // namespace trevane::test

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/damage.hpp"
 #include "support/disks.hpp"
-#include "support/storm.hpp"
 
 namespace trevane::test {
 namespace {
@@ -200,17 +200,16 @@ TEST(Fds, DamagedStateIsRefusedOrRunsOn) {
     disk.wait_bytes(400);
     const Bytes good = disk.save_state();
 
-    // From the end: the adapter's fields, the track, its length, the side count and the sound channel.
+    // The adapter's fields end the record, after the track and its length.
     constexpr u64 FIELDS = 103, TRACK = 69537;
-    for (u64 back = 1; back <= FIELDS + TRACK + 16 + 258; back += back == FIELDS ? TRACK + 1 : 1) {
-        Bytes damaged = good;
-        damaged[good.size() - back] ^= 0x41;
-        if (!disk.load_state(damaged)) continue;
-        disk.wait_bytes(2);
-        storm(disk, back, 20);
-        ASSERT_EQ(failure(disk.load_state(disk.save_state())), "") << back;
-    }
     EXPECT_EQ(state::decode<u64>(ByteSpan(good).last(FIELDS + TRACK + 8)).value(), TRACK);
+
+    SavedPart adapter = stormed(disk, 20);
+    adapter.run = [&, then = adapter.run](u64 seed) {
+        disk.wait_bytes(2);
+        then(seed);
+    };
+    EXPECT_EQ(failure(try_damage(adapter, good, 3000, first_seed())), "");
 }
 
 } // namespace
