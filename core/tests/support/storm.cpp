@@ -1,5 +1,9 @@
 #include "support/storm.hpp"
 
+#include <stdexcept>
+
+#include "apu/output.hpp"
+
 namespace trevane::test {
 namespace {
 
@@ -74,7 +78,9 @@ u64 storm(Rig& rig, u64 seed, int accesses) {
         else rig.reset();
 
         note(rig->irq());
-        if (rig->expansion_audio()) note(std::bit_cast<u64>(rig->expansion()));
+        const double sound = rig->expansion_audio() ? rig->expansion() : 0;
+        if (!(std::abs(sound) <= apu::LOUDEST)) throw std::runtime_error("a sound that no state could hold");
+        note(std::bit_cast<u64>(sound));
     }
     return hash;
 }
