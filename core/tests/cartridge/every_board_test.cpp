@@ -122,7 +122,8 @@ TEST_P(EveryBoard, ReplaysFromAStateAndKeepsItsBatteryMemory) {
             original.save_state().size() + 2 * (cart.prg + cart.chr) + original->record_headroom();
         storm(original, 1, 500);
 
-        for (u64 seed = 2; seed < 6; ++seed) {
+        for (u64 round = 0; round < (exhaustive() ? 300 : 4); ++round) {
+            const u64 seed = first_seed() + 2 + round;
             Rig fresh(image);
             fresh.time = original.time;
             ASSERT_EQ(failure(fresh.load_state(original.save_state())), "");
@@ -145,24 +146,35 @@ TEST_P(EveryBoard, ReplaysFromAStateAndKeepsItsBatteryMemory) {
 }
 
 TEST_P(EveryBoard, SurvivesEmptyTinyAndOddMemories) {
-    for (const u8 submapper : GetParam().submappers)
-        for (Cart cart : {
+    std::vector<Cart> odd = {
                  Cart{.prg = 0, .chr = 0, .prg_ram = 0},
                  Cart{.prg = 1, .chr = 1, .prg_ram = 0, .prg_nvram = 128},
                  Cart{.prg = 3000, .chr = 0, .prg_ram = 2048, .prg_nvram = 512, .chr_ram = 128, .mirroring = '4'},
                  Cart{
                      .prg = 8 * KiB, .chr = 0, .prg_ram = 1, .chr_ram = 8 * KiB, .chr_nvram = 128, .battery = true},
                  Cart{.prg = 40 * KiB + 7, .chr = 5 * KiB + 3, .prg_nvram = 128, .misc = {1, 2, 3}},
-             }) {
+             };
+    Random random(first_seed() + GetParam().mapper);
+    const auto size = [&](u64 bits) { return random.below(3) ? random.below(u64{1} << random.below(bits)) : 0; };
+    while (odd.size() < (exhaustive() ? 300 : 6))
+        odd.push_back({.prg = size(21), .chr = size(21), .prg_ram = size(17), .prg_nvram = size(17), .chr_ram = size(17),
+                       .chr_nvram = size(17), .mirroring = "HV41"[random.below(4)], .battery = bit(random.byte(), 0),
+                       .misc = random.bytes(size(12))});
+
+    for (const u8 submapper : GetParam().submappers)
+        for (Cart cart : odd) {
             cart.mapper = GetParam().mapper;
             cart.submapper = submapper;
             SCOPED_TRACE(describe(cart));
             const cartridge::RomImage image = noisy_image(cart);
             Rig rig(image), fresh(image);
-            storm(rig, 7, 1000);
+            const std::optional<Bytes> blank = rig->battery_ram();
+            storm(rig, random.byte(), 1000);
             ASSERT_EQ(failure(fresh.load_state(rig.save_state())), "");
             if (const std::optional<Bytes> battery = rig->battery_ram()) {
-                ASSERT_TRUE(Rig(image)->restore_battery(*battery));
+                ASSERT_TRUE(blank && blank->size() == battery->size());
+                Rig next_day(image);
+                ASSERT_TRUE(next_day->restore_battery(*battery) && next_day->battery_ram() == battery);
             }
         }
 }

@@ -99,7 +99,7 @@ TEST(EveryDevice, ResumesFromItsRecord) {
     for (const auto& [kind, sizes] : RECORD_SIZES)
         for (const Machine& machine : {Machine::famicom(), Machine::pal_nes()}) {
             Desk original(kind, machine);
-            for (u64 round = 0; round < 10; ++round) {
+            for (u64 round = 0; round < (exhaustive() ? 2000 : 10); ++round) {
                 Desk resumed(kind, machine);
                 resumed.ppu.time = original.ppu.time;
                 for (u64 socket = 0; const Bytes& record : records(original))
