@@ -87,18 +87,16 @@ const std::vector<Row> ROWS = {
 };
 // clang-format on
 
-class EveryBoard : public testing::TestWithParam<Row> {
-protected:
     /// For each submapper: ROM with a battery, CHR RAM with no PRG RAM, and a large four-screen cartridge.
-    static std::vector<Cart> carts() {
+    std::vector<Cart> carts(const Row& row) {
         std::vector<Cart> all;
-        for (const u8 submapper : GetParam().submappers)
+        for (const u8 submapper : row.submappers)
             for (Cart cart : {
                      Cart{.prg_ram = 0, .prg_nvram = 8 * KiB, .mirroring = 'V'},
                      Cart{.prg = 128 * KiB, .chr = 0, .prg_ram = 0, .chr_ram = 32 * KiB, .battery = true},
                      Cart{.prg = 1 * MiB, .chr = 512 * KiB, .prg_ram = 32 * KiB, .mirroring = '4'},
                  }) {
-                cart.mapper = GetParam().mapper;
+                cart.mapper = row.mapper;
                 cart.submapper = submapper;
                 cart.misc = Random(cart.mapper).bytes(KiB);
                 all.push_back(cart);
@@ -106,14 +104,15 @@ protected:
         return all;
     }
 
-    static std::string describe(const Cart& cart) {
+    std::string describe(const Cart& cart) {
         return "submapper " + std::to_string(cart.submapper) + ", PRG " + std::to_string(cart.prg) + ", CHR " +
                std::to_string(cart.chr) + ", RAM " + std::to_string(cart.prg_ram + cart.prg_nvram);
     }
-};
+
+using EveryBoard = testing::TestWithParam<Row>;
 
 TEST_P(EveryBoard, ReplaysFromAStateAndKeepsItsBatteryMemory) {
-    for (const Cart& cart : carts()) {
+    for (const Cart& cart : carts(GetParam())) {
         SCOPED_TRACE(describe(cart));
         const cartridge::RomImage image = noisy_image(cart);
         Rig original(image);
@@ -191,19 +190,21 @@ TEST_P(EveryBoard, RefusesADamagedRecordOrRunsOn) {
     }
 }
 
-TEST_P(EveryBoard, LoadsEveryStateOfAStormInAConsole) {
-    const std::vector<Cart> all = carts();
-    for (u64 count = 0; count < (exhaustive() ? all.size() : 1); ++count) {
-        const u64 seed = first_seed() + GetParam().mapper + count;
-        const Cart& cart = all[seed % all.size()];
-        const Machine machine = every_model()[seed % 4];
-        ASSERT_EQ(failure(try_own_states(storm_image(cart, seed), machine, exhaustive() ? 20 : 3, seed)), "")
-            << describe(cart) << " in the " << machine.name;
-    }
-}
-
 INSTANTIATE_TEST_SUITE_P(Mapper, EveryBoard, testing::ValuesIn(ROWS),
                          [](const auto& row) { return std::to_string(row.param.mapper); });
+
+TEST(EveryBoardInAConsole, LoadsEveryStateOfAStorm) {
+for (const Row& row : ROWS) {
+    const std::vector<Cart> all = carts(row);
+    for (u64 count = 0; count < (exhaustive() ? all.size() : 1); ++count) {
+        const u64 seed = first_seed() + row.mapper + count;
+        const Cart& cart = all[seed % all.size()];
+        const Machine machine = every_model()[seed % 4];
+        EXPECT_EQ(failure(try_own_states(storm_image(cart, seed), machine, exhaustive() ? 20 : 3, seed)), "")
+            << "mapper " << row.mapper << ", " << describe(cart) << " in the " << machine.name;
+    }
+}
+}
 
 TEST(BoardSelection, ServesExactlyTheMappersOfTheTable) {
     std::set<u16> listed, served;
