@@ -87,27 +87,27 @@ const std::vector<Row> ROWS = {
 };
 // clang-format on
 
-    /// For each submapper: ROM with a battery, CHR RAM with no PRG RAM, and a large four-screen cartridge.
-    std::vector<Cart> carts(const Row& row) {
-        std::vector<Cart> all;
-        for (const u8 submapper : row.submappers)
-            for (Cart cart : {
-                     Cart{.prg_ram = 0, .prg_nvram = 8 * KiB, .mirroring = 'V'},
-                     Cart{.prg = 128 * KiB, .chr = 0, .prg_ram = 0, .chr_ram = 32 * KiB, .battery = true},
-                     Cart{.prg = 1 * MiB, .chr = 512 * KiB, .prg_ram = 32 * KiB, .mirroring = '4'},
-                 }) {
-                cart.mapper = row.mapper;
-                cart.submapper = submapper;
-                cart.misc = Random(cart.mapper).bytes(KiB);
-                all.push_back(cart);
-            }
-        return all;
-    }
+/// For each submapper: ROM with a battery, CHR RAM with no PRG RAM, and a large four-screen cartridge.
+std::vector<Cart> carts(const Row& row) {
+    std::vector<Cart> all;
+    for (const u8 submapper : row.submappers)
+        for (Cart cart : {
+                 Cart{.prg_ram = 0, .prg_nvram = 8 * KiB, .mirroring = 'V'},
+                 Cart{.prg = 128 * KiB, .chr = 0, .prg_ram = 0, .chr_ram = 32 * KiB, .battery = true},
+                 Cart{.prg = 1 * MiB, .chr = 512 * KiB, .prg_ram = 32 * KiB, .mirroring = '4'},
+             }) {
+            cart.mapper = row.mapper;
+            cart.submapper = submapper;
+            cart.misc = Random(cart.mapper).bytes(KiB);
+            all.push_back(cart);
+        }
+    return all;
+}
 
-    std::string describe(const Cart& cart) {
-        return "submapper " + std::to_string(cart.submapper) + ", PRG " + std::to_string(cart.prg) + ", CHR " +
-               std::to_string(cart.chr) + ", RAM " + std::to_string(cart.prg_ram + cart.prg_nvram);
-    }
+std::string describe(const Cart& cart) {
+    return "submapper " + std::to_string(cart.submapper) + ", PRG " + std::to_string(cart.prg) + ", CHR " +
+           std::to_string(cart.chr) + ", RAM " + std::to_string(cart.prg_ram + cart.prg_nvram);
+}
 
 using EveryBoard = testing::TestWithParam<Row>;
 
@@ -146,18 +146,23 @@ TEST_P(EveryBoard, ReplaysFromAStateAndKeepsItsBatteryMemory) {
 
 TEST_P(EveryBoard, SurvivesEmptyTinyAndOddMemories) {
     std::vector<Cart> odd = {
-                 Cart{.prg = 0, .chr = 0, .prg_ram = 0},
-                 Cart{.prg = 1, .chr = 1, .prg_ram = 0, .prg_nvram = 128},
-                 Cart{.prg = 3000, .chr = 0, .prg_ram = 2048, .prg_nvram = 512, .chr_ram = 128, .mirroring = '4'},
-                 Cart{
-                     .prg = 8 * KiB, .chr = 0, .prg_ram = 1, .chr_ram = 8 * KiB, .chr_nvram = 128, .battery = true},
-                 Cart{.prg = 40 * KiB + 7, .chr = 5 * KiB + 3, .prg_nvram = 128, .misc = {1, 2, 3}},
-             };
+        Cart{.prg = 0, .chr = 0, .prg_ram = 0},
+        Cart{.prg = 1, .chr = 1, .prg_ram = 0, .prg_nvram = 128},
+        Cart{.prg = 3000, .chr = 0, .prg_ram = 2048, .prg_nvram = 512, .chr_ram = 128, .mirroring = '4'},
+        Cart{.prg = 8 * KiB, .chr = 0, .prg_ram = 1, .chr_ram = 8 * KiB, .chr_nvram = 128, .battery = true},
+        Cart{.prg = 40 * KiB + 7, .chr = 5 * KiB + 3, .prg_nvram = 128, .misc = {1, 2, 3}},
+    };
     Random random(first_seed() + GetParam().mapper);
     const auto size = [&](u64 bits) { return random.below(3) ? random.below(u64{1} << random.below(bits)) : 0; };
     while (odd.size() < (exhaustive() ? 300 : 6))
-        odd.push_back({.prg = size(21), .chr = size(21), .prg_ram = size(17), .prg_nvram = size(17), .chr_ram = size(17),
-                       .chr_nvram = size(17), .mirroring = "HV41"[random.below(4)], .battery = bit(random.byte(), 0),
+        odd.push_back({.prg = size(21),
+                       .chr = size(21),
+                       .prg_ram = size(17),
+                       .prg_nvram = size(17),
+                       .chr_ram = size(17),
+                       .chr_nvram = size(17),
+                       .mirroring = "HV41"[random.below(4)],
+                       .battery = bit(random.byte(), 0),
                        .misc = random.bytes(size(12))});
 
     for (const u8 submapper : GetParam().submappers)
@@ -194,16 +199,16 @@ INSTANTIATE_TEST_SUITE_P(Mapper, EveryBoard, testing::ValuesIn(ROWS),
                          [](const auto& row) { return std::to_string(row.param.mapper); });
 
 TEST(EveryBoardInAConsole, LoadsEveryStateOfAStorm) {
-for (const Row& row : ROWS) {
-    const std::vector<Cart> all = carts(row);
-    for (u64 count = 0; count < (exhaustive() ? all.size() : 1); ++count) {
-        const u64 seed = first_seed() + row.mapper + count;
-        const Cart& cart = all[seed % all.size()];
-        const Machine machine = every_model()[seed % 4];
-        EXPECT_EQ(failure(try_own_states(storm_image(cart, seed), machine, exhaustive() ? 20 : 3, seed)), "")
-            << "mapper " << row.mapper << ", " << describe(cart) << " in the " << machine.name;
+    for (const Row& row : ROWS) {
+        const std::vector<Cart> all = carts(row);
+        for (u64 count = 0; count < (exhaustive() ? all.size() : 1); ++count) {
+            const u64 seed = first_seed() + row.mapper + count;
+            const Cart& cart = all[seed % all.size()];
+            const Machine machine = every_model()[seed % 4];
+            EXPECT_EQ(failure(try_own_states(storm_image(cart, seed), machine, exhaustive() ? 20 : 3, seed)), "")
+                << "mapper " << row.mapper << ", " << describe(cart) << " in the " << machine.name;
+        }
     }
-}
 }
 
 TEST(BoardSelection, ServesExactlyTheMappersOfTheTable) {
