@@ -9,7 +9,8 @@ Board::Board(const Machine& machine, cartridge::Built cartridge)
       apu(machine), analogue(Apu::DEFAULT_SAMPLE_RATE, machine.high_pass_hz, machine.low_pass_hz),
       cycle_ticks(machine.timing.cpu_divider), phase_offset(machine.timing.write_phase - cycle_ticks),
       snoops_cpu_reads(cart().snoops_cpu_reads()), latches_reads(cart().latches_reads()),
-      counts_m2(cart().counts_m2()), audio_connected(machine.expansion_audio && cart().expansion_audio()) {
+      counts_m2(cart().counts_m2()), audio_connected(machine.expansion_audio && cart().expansion_audio()),
+      plain_reads(ppu.cart.plain_cpu_reads() && !snoops_cpu_reads && !latches_reads && !audio_connected) {
     if (audio_connected) cart().connect_audio();
     for (auto& pad : ports.pads) pad = std::make_unique<joypad::StandardController>();
     ram.fill(machine.power_on.ram_fill);
@@ -31,17 +32,33 @@ void Board::set_sample_rate(i64 rate) {
     analogue = AnalogueStage(rate, machine.high_pass_hz, machine.low_pass_hz);
 }
 
-u8 Board::read_byte(u16 address, Frame& frame) {
-    frame.stalled = (apu.dmc_abort || apu.dmc_request || oam_dma_page) && stall(address, frame);
+/// Nine cycles in ten read RAM or ROM while nothing else goes on. This is what remains of `eventful_read` then.
+[[gnu::flatten, gnu::noinline]] u8 Board::read_byte(u16 address, Frame& frame) {
+    if (!calm || !apu.quiet() || (address >= 0x2000 && address < 0x8000)) [[unlikely]]
+        return eventful_read(address, frame);
+
+    opcode_read = false;
+    t += cycle_ticks;
+    apu.clock();
+    ppu.run_to(t);
+    const cartridge::Banked& windows = ppu.cart.banked();
+    internal_bus = data_bus = address < 0x2000 ? ram[address & 0x7FF] : windows.prg[windows.prg_index(address)];
+    end_cycle(frame);
+    return internal_bus;
+}
+
+[[gnu::flatten]] u8 Board::eventful_read(u16 address, Frame& frame) {
+    frame.stalled = dma_wanted() && stall(address, frame);
     opcode_read = false;
     begin_cycle(address, true);
     internal_bus = read(address);
     end_cycle(frame);
     show_to_auto_disk(false, address, internal_bus);
+    note_calm(frame);
     return internal_bus;
 }
 
-void Board::write_byte(u16 address, u8 value, Frame& frame) {
+[[gnu::flatten, gnu::noinline]] void Board::write_byte(u16 address, u8 value, Frame& frame) {
     apu.dmc_abort = false; // The processor can be halted only on a read.
     begin_cycle(address, false);
     const u8 previous = std::exchange(data_bus, value);
@@ -53,6 +70,11 @@ void Board::write_byte(u16 address, u8 value, Frame& frame) {
     ppu.cart.cpu_write(address, value, t);
     end_cycle(frame);
     show_to_auto_disk(true, address, value);
+    note_calm(frame);
+}
+
+void Board::note_calm(const Frame& frame) {
+    calm = plain_reads && !frame.stalled && !dma_wanted() && !ports_waiting();
 }
 
 void Board::serve_ports(u16 address, bool is_read) {

@@ -71,9 +71,14 @@ public:
     std::optional<AutoDisk> auto_disk; ///< The player's helper, not the console's: no state holds it.
 
 private:
+    [[gnu::noinline]] u8 eventful_read(u16 address, Frame& frame);
+    void note_calm(const Frame& frame);
+    bool dma_wanted() const { return apu.dmc_abort || apu.dmc_request || oam_dma_page; }
+    bool ports_waiting() const { return strobe || pad_oe != NO_PORT; }
+
     void begin_cycle(u16 address, bool is_read);
     void end_cycle(Frame& frame);
-    void serve_ports(u16 address, bool is_read);
+    [[gnu::noinline]] void serve_ports(u16 address, bool is_read);
     void show_to_auto_disk(bool is_write, u16 address, u8 value) {
         if (auto_disk && AutoDisk::watches(is_write, address)) [[unlikely]]
             auto_disk->observe(ram, ppu.frame, cart(), is_write, address, value);
@@ -81,17 +86,17 @@ private:
 
     u8 read(u16 address);
     u8 read_cartridge(u16 address);
-    u8 read_ppu(u16 address);
-    u8 read_io(u16 address);
+    [[gnu::noinline]] u8 read_ppu(u16 address);
+    [[gnu::noinline]] u8 read_io(u16 address);
     u8 read_port(unsigned port, u8 open_bus);
     void snoop(u16 address) {
         if (snoops_cpu_reads) cart().cpu_read(address, t);
     }
-    void write_ppu(u16 address, u8 value, u8 previous);
-    void write_io(u16 address, u8 value);
+    [[gnu::noinline]] void write_ppu(u16 address, u8 value, u8 previous);
+    [[gnu::noinline]] void write_io(u16 address, u8 value);
 
     // In dma.cpp. `halted` is the address of the read on which the processor waits.
-    bool stall(u16 halted, Frame& frame);
+    [[gnu::noinline]] bool stall(u16 halted, Frame& frame);
     void run_dma(u16 halted, Frame& frame);
     void halt_cycle(u16 halted, Frame& frame);
     u8 dma_read_cycle(u16 address, u16 halted, Frame& frame);
@@ -108,6 +113,10 @@ private:
     const bool latches_reads;
     const bool counts_m2;
     const bool audio_connected;
+    const bool plain_reads; ///< To the cartridge, a read of RAM or ROM is at most a look through its windows.
+
+    /// Not saved. No DMA and no port waits for the next cycle, and reads are plain.
+    bool calm = false;
 };
 
 struct Board::Decoded {
@@ -124,7 +133,7 @@ inline void Board::begin_cycle(u16 address, bool is_read) {
     t += cycle_ticks;
     if (audio_connected) apu.expansion = cart().expansion();
     apu.clock();
-    if (strobe || pad_oe != NO_PORT) [[unlikely]]
+    if (ports_waiting()) [[unlikely]]
         serve_ports(address, is_read);
 }
 

@@ -47,7 +47,7 @@ System::System(const Machine& machine, cartridge::Built cartridge) : cpu(machine
     cpu.frame.request_reset();
 }
 
-void System::run_frames(u64 count) {
+[[gnu::flatten]] void System::run_frames(u64 count) {
     const u64 first = board().ppu.frame;
     while (board().ppu.frame - first < count) {
         board().begin_step();

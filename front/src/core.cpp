@@ -92,8 +92,9 @@ void Core::show_notices(abi::Environment environment) {
 }
 
 void Core::send_picture(abi::VideoRefresh video_refresh) {
-    std::ranges::transform(system->board().ppu.picture, frame.begin(),
-                           [&](u16 colour) { return palette[colour % palette.size()]; });
+    const auto& picture = system->board().ppu.picture;
+#pragma GCC unroll 16
+    for (std::size_t i = 0; i < picture.size(); ++i) frame[i] = palette[picture[i] % palette.size()];
     if (video_refresh) video_refresh(frame.data(), Ppu::WIDTH, Ppu::HEIGHT, Ppu::WIDTH * sizeof(u32));
 }
 

@@ -100,7 +100,6 @@ std::array<apu::LengthCounter*, 4> Apu::lengths() {
 
 /// Runs before `put` turns over, so the cycle is a get cycle, and an APU cycle, when `put` is still set.
 [[gnu::flatten]] void Apu::step() {
-    quiet_left = 0; // `clock` counted one too many.
     catch_up();
 
     dmc.fired = false;

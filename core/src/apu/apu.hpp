@@ -28,11 +28,14 @@ public:
 
     /// One processor cycle, before its bus access.
     void clock() {
-        if (--quiet_left < 0) [[unlikely]]
-            step();
+        if (quiet()) [[likely]] --quiet_left;
+        else step();
         put = !put;
         resampler.add(level + expansion);
     }
+
+    /// Whether the next cycle will leave every flag and request as it is.
+    bool quiet() const { return quiet_left != 0; }
 
     void write(u16 address, u8 value);
     u8 read_status(); ///< $4015, with bit 5 clear.
@@ -53,7 +56,7 @@ private:
     /// An APU cycle that never was, nor was the one before any other.
     static constexpr i64 NEVER = -2;
 
-    void step();
+    [[gnu::noinline]] void step();
     void count_down();
     void clock_frame_counter();
     void apply_frame_write(u8 value);

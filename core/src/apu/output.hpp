@@ -52,7 +52,7 @@ public:
     }
 
 private:
-    void finish_box();
+    [[gnu::noinline]] void finish_box();
 
     i64 cpu_hz;
     i64 sample_rate = 0;

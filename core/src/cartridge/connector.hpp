@@ -73,6 +73,9 @@ public:
     virtual void restore(ByteSpan data);
     virtual bool restore_battery(ByteSpan data);
 
+    /// Whether `ppu_address` does nothing while A12 stays as it is, so that the console may skip those calls.
+    virtual bool watches_only_a12() const { return false; }
+
     virtual PlainOperations plain_operations() const { return {}; }
 
     /// How far the record can outgrow its length at power-on, beyond two copies of the ROM.

@@ -13,7 +13,10 @@ constexpr u32 ciram_index(u16 address, bool page) { return page << 10 | (address
 
 template <Ppu::Path path>
 inline void Ppu::report(u16 address) {
-    if (path == Path::Watched || (path != Path::Direct && watch)) cart->ppu_address(address, time);
+    const u16 a12 = address & 0x1000;
+    if (path == Path::Watched ? a12 == reported_a12 : path == Path::Direct || !watch) [[likely]] return;
+    reported_a12 = a12;
+    cart->ppu_address(address, time);
 }
 
 /// Where nothing answers, the data lines still hold the low byte of the address.

@@ -117,7 +117,7 @@ private:
     enum class Path {
         General, ///< Nothing.
         Steady,  ///< A visible line, rendering long since on, and no register access still at work.
-        Watched, ///< That, and a cartridge whose memory is plain bank windows, though it watches the addresses.
+        Watched, ///< That, and a cartridge of plain bank windows that wants to know only when A12 changes.
         Direct,  ///< That, and a cartridge that need not be called at all.
     };
 
@@ -141,7 +141,7 @@ private:
     }
 
     // strides.cpp
-    void catch_up(Ticks until);
+    [[gnu::noinline]] void catch_up(Ticks until);
     void unsettle();
 
     // In the dot pipeline `at` chooses the work and `dot` says where it goes. A step passes `dot` itself; a stride
@@ -234,8 +234,11 @@ private:
     Ticks latch_decay_ticks;
     u32 prerender_line;
     bool watch; ///< The cartridge wants to see addresses.
+    Path settled_path;
 
-    // Not saved: both follow from the rest.
+    // Not saved: these only spare work.
+    static constexpr u16 A12_UNKNOWN = 1;
+    u16 reported_a12 = A12_UNKNOWN;
     const Stride* strides = nullptr; ///< By the dot that each starts from.
     std::array<Shade, 32> shades;    ///< By the multiplexer's palette index.
 

@@ -37,6 +37,7 @@ void Ppu::record(R& r) {
     }
 
     if (r.loaded()) {
+        reported_a12 = A12_UNKNOWN;
         refresh_shades();
         unsettle();
     }

@@ -173,8 +173,7 @@ struct Ppu::Strides {
 
         const bool disturbed = p.dark || p.oam_corrupt || p.octal || p.refill_from_fetch || p.eval_hold >= 0;
         if (!p.on || !enabled || !p.visible() || disturbed) return STEPPING;
-        if (!p.cart.plain_video()) return STEADY;
-        return p.watch ? WATCHED : DIRECT;
+        return p.settled_path == Path::Direct ? DIRECT : p.settled_path == Path::Watched ? WATCHED : STEADY;
     }
 
     static constexpr std::make_integer_sequence<u32, LAST_START + 1> STARTS = {};

@@ -29,6 +29,8 @@ Ppu::Ppu(const Timing& timing, cartridge::Built cartridge, double latch_decay_se
       stride_ticks(STRIDE_DOTS * dot_ticks),
       latch_decay_ticks(saturated_ticks(latch_decay_seconds * timing.master_hz)), prerender_line(timing.lines - 1),
       watch(cart->watches_ppu_address()), palette(power_on.palette) {
+    if (!cart.plain_video() || (watch && !cart->watches_only_a12())) settled_path = Path::Steady;
+    else settled_path = watch ? Path::Watched : Path::Direct;
     oam2.fill(0xFF);
     plan.fill(WIDTH);
     refresh_shades();

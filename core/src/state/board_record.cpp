@@ -70,6 +70,7 @@ void Board::adopt(Decoded& decoded) {
     for (state::Snapshot* part : attached()) part->adopt(**copy++);
     ports.microphone = decoded.microphone;
     BusState::operator=(decoded.bus);
+    calm = false;
 }
 
 } // namespace trevane

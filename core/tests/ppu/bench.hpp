@@ -16,8 +16,8 @@ struct VideoCall {
     bool operator==(const VideoCall&) const = default;
 };
 
-/// The three kinds of cartridge that the picture unit treats differently.
-enum class Video { Plain, Watching, Intercepting };
+/// The kinds of cartridge that the picture unit treats differently.
+enum class Video { Plain, Watching, CountingLines, Intercepting };
 
 /// A picture unit out of reset, with 8 KiB of CHR RAM and vertical mirroring.
 class VideoBench {
@@ -40,6 +40,17 @@ class VideoBench {
         using Logging::Logging;
     };
 
+    struct CountingLines final : Logging<CountingLines> {
+        using Logging::Logging;
+
+        bool watches_only_a12() const override { return true; }
+        void ppu_address(u16 address, Ticks time) override {
+            if (std::exchange(a12, bit(address, 12)) != bit(address, 12)) Logging::ppu_address(address, time);
+        }
+
+        bool a12 = false;
+    };
+
     /// Leaves the fourth nametable unconnected.
     struct Intercepting final : Logging<Intercepting> {
         using Logging::Logging;
@@ -56,6 +67,7 @@ class VideoBench {
     cartridge::Built make_cartridge(Video video) {
         const auto image = make_image({.prg = 16 * KiB, .chr = 0, .chr_ram = 8 * KiB, .mirroring = 'V'});
         auto built = video == Video::Plain      ? cartridge::make<Plain>(image, 12)
+                     : video == Video::CountingLines ? cartridge::make<CountingLines>(image, &calls)
                      : video == Video::Watching ? cartridge::make<Watching>(image, &calls)
                                                 : cartridge::make<Intercepting>(image, &calls);
         built->banked()->map_chr(0, 8, 0);

@@ -154,7 +154,7 @@ void expect_strides_to_equal_steps(const Machine& machine, Video video, u64 seed
 TEST(PpuTiming, StridesGiveExactlyWhatStepsGive) {
     u64 seed = 0;
     for (const Machine& machine : {Machine::famicom(), Machine::pal_nes(), Machine::dendy()})
-        for (const Video video : {Video::Plain, Video::Watching, Video::Intercepting}) {
+        for (const Video video : {Video::Plain, Video::Watching, Video::CountingLines, Video::Intercepting}) {
             SCOPED_TRACE(++seed);
             expect_strides_to_equal_steps(machine, video, seed);
         }

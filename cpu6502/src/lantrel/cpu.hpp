@@ -163,6 +163,8 @@ private:
     // Instructions, defined below.
 
     u32 execute();
+    template <Opcode opcode>
+    static u32 instruction(Mos6502& cpu);
     u16 operand_address(Mode mode);
     u16 indexed(u16 base, u8 index, bool writes);
     u8 zero_page_indexed(u8 index);
@@ -187,10 +189,19 @@ private:
 
 template <Bus Host>
 u32 Mos6502<Host>::execute() {
-    const Opcode& opcode = OPCODES[fetch()];
-    if (opcode.mode == Mode::Implied) operate_implied(opcode.op);
-    else operate(opcode.op, operand_address(opcode.mode));
-    return opcode.cycles + std::exchange(extra_cycles, 0);
+    static constexpr auto INSTRUCTIONS = []<std::size_t... codes>(std::index_sequence<codes...>) {
+        return std::array{&instruction<OPCODES[codes]>...};
+    }(std::make_index_sequence<OPCODES.size()>());
+    return INSTRUCTIONS[fetch()](*this);
+}
+
+/// Compiled once for each row of the table, so that the switches below leave only the row's own case.
+template <Bus Host>
+template <Opcode opcode>
+[[gnu::flatten]] u32 Mos6502<Host>::instruction(Mos6502& cpu) {
+    if constexpr (opcode.mode == Mode::Implied) cpu.operate_implied(opcode.op);
+    else cpu.operate(opcode.op, cpu.operand_address(opcode.mode));
+    return opcode.cycles + std::exchange(cpu.extra_cycles, 0);
 }
 
 template <Bus Host>
@@ -429,7 +440,8 @@ void Mos6502<Host>::branch(bool taken) {
         polled |= frame.poll.value_or(frame.lines);
         extra_cycles = 2;
     }
-    frame.poll = polled;
+    frame.access();
+    if (polled != frame.lines) frame.poll = polled;
     pc = target;
 }
 

@@ -30,9 +30,9 @@ struct Frame {
         stall_last = lines;
         access();
     }
-    void forget_stalls() { stall_before = stall_last = std::nullopt; }
+    void forget_stalls() { stall_before = stall_last = std::optional<u8>(); }
 
-    void access() { poll.reset(); }
+    void access() { poll = std::optional<u8>(); } // One store, where `reset` would test first.
 
     bool reset_pending = false;
     std::optional<u8> pending; ///< The lines that decide the next boundary, in place of `lines`.

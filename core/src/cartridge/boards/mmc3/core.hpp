@@ -57,6 +57,9 @@ public:
     void clock_counter() { base_clock_counter(); }
 
     bool watches_ppu_address() const override { return true; }
+    bool watches_only_a12() const final {
+        return std::is_same_v<decltype(&Board::ppu_address), decltype(&Mmc3Like::ppu_address)>;
+    }
     void cpu_write(u16 address, u8 value, Ticks) override { base_cpu_write(address, value); }
     void ppu_address(u16 address, Ticks time) override { base_ppu_address(address, time); }
     bool irq() const override { return m.irq; }
