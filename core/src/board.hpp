@@ -46,7 +46,7 @@ public:
     /// Before each processor step.
     void begin_step() { opcode_read |= machine.dma_on_opcode_reads; }
 
-    u8 read_byte(u16 address, Frame& frame);
+    u8 read_byte(u16 address, Frame& frame) { return next_read(*this, address, frame); }
     void write_byte(u16 address, u8 value, Frame& frame);
 
     void set_sample_rate(i64 rate);
@@ -71,6 +71,14 @@ public:
     std::optional<AutoDisk> auto_disk; ///< The player's helper, not the console's: no state holds it.
 
 private:
+    using ReadCycle = u8 (*)(Board&, u16 address, Frame&);
+    template <auto member>
+    [[gnu::flatten]] static u8 call(Board& board, u16 address, Frame& frame) {
+        return (board.*member)(address, frame);
+    }
+
+    template <bool plain>
+    u8 calm_read(u16 address, Frame& frame);
     [[gnu::noinline]] u8 eventful_read(u16 address, Frame& frame);
     void note_calm(const Frame& frame);
     bool dma_wanted() const { return apu.dmc_abort || apu.dmc_request || oam_dma_page; }
@@ -113,10 +121,10 @@ private:
     const bool latches_reads;
     const bool counts_m2;
     const bool audio_connected;
-    const bool plain_reads; ///< To the cartridge, a read of RAM or ROM is at most a look through its windows.
 
-    /// Not saved. No DMA and no port waits for the next cycle, and reads are plain.
-    bool calm = false;
+    // Not saved: `eventful_read` is right for every cycle, and each cycle tells whether the next can do with less.
+    const ReadCycle when_calm;
+    ReadCycle next_read = call<&Board::eventful_read>;
 };
 
 struct Board::Decoded {

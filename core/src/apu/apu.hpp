@@ -28,7 +28,8 @@ public:
 
     /// One processor cycle, before its bus access.
     void clock() {
-        if (quiet()) [[likely]] --quiet_left;
+        if (quiet()) [[likely]]
+            --quiet_left;
         else step();
         put = !put;
         resampler.add(level + expansion);

@@ -50,16 +50,18 @@ struct Banked {
     u64 prg_ram_index(u16 address) const { return prg_ram_offset + (address & prg_ram_mask); }
     u64 chr_index(u16 address) const { return chr_offsets[address >> 10 & 7] + (address & 0x3FF); }
 
+    u8 read_prg(u16 address) const { return prg[prg_index(address)]; }
+
     /// A read through a window that the board keeps itself, such as ROM at $6000.
     u8 read_prg_bank(unsigned size_kib, i64 bank, u16 address) const {
         return prg[prg.wrap(bank * i64(size_kib * KiB)) + address % (size_kib * KiB)];
     }
 
     /// What a latch receives when the ROM drives the data bus against the processor: zeros win.
-    u8 bus_conflict(u16 address, u8 value) const { return value & prg[prg_index(address)]; }
+    u8 bus_conflict(u16 address, u8 value) const { return value & read_prg(address); }
 
     std::optional<u8> base_cpu_read(u16 address) const {
-        if (address >= 0x8000) return prg[prg_index(address)];
+        if (address >= 0x8000) return read_prg(address);
         if (address >= 0x6000 && prg_ram_enabled) return prg_ram[prg_ram_index(address)];
         return std::nullopt;
     }

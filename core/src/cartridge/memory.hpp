@@ -28,7 +28,7 @@ public:
     /// `offset` reduced into the memory; a negative one counts back from the end.
     u64 wrap(i64 offset) const { return modulo(offset, length); }
 
-    u8 operator[](u64 offset) const {
+    [[gnu::always_inline]] u8 operator[](u64 offset) const {
         if (offset < length) [[likely]]
             return cells.get()[offset];
         return length == 0 ? 0 : cells.get()[offset % length];

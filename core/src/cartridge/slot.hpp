@@ -34,7 +34,8 @@ public:
         return plain.ciram_a10 ? windows->base_ciram_a10(address) : cartridge->ciram_a10(address);
     }
 
-    /// Whether the processor or the picture unit may go further still, and read `banked()` without asking each time.
+    /// Whether the processor or the picture unit may go further still, and read `banked()` without asking each
+    /// time.
     bool plain_cpu_reads() const { return plain.cpu_read; }
     bool plain_video() const { return plain.ppu_read && plain.ciram_a10; }
     const Banked& banked() const { return *windows; }

@@ -14,7 +14,8 @@ constexpr u32 ciram_index(u16 address, bool page) { return page << 10 | (address
 template <Ppu::Path path>
 inline void Ppu::report(u16 address) {
     const u16 a12 = address & 0x1000;
-    if (path == Path::Watched ? a12 == reported_a12 : path == Path::Direct || !watch) [[likely]] return;
+    if (path == Path::Watched ? a12 == reported_a12 : path == Path::Direct || !watch) [[likely]]
+        return;
     reported_a12 = a12;
     cart->ppu_address(address, time);
 }

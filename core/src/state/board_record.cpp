@@ -70,7 +70,7 @@ void Board::adopt(Decoded& decoded) {
     for (state::Snapshot* part : attached()) part->adopt(**copy++);
     ports.microphone = decoded.microphone;
     BusState::operator=(decoded.bus);
-    calm = false;
+    next_read = call<&Board::eventful_read>;
 }
 
 } // namespace trevane

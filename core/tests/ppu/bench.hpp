@@ -66,10 +66,10 @@ class VideoBench {
 
     cartridge::Built make_cartridge(Video video) {
         const auto image = make_image({.prg = 16 * KiB, .chr = 0, .chr_ram = 8 * KiB, .mirroring = 'V'});
-        auto built = video == Video::Plain      ? cartridge::make<Plain>(image, 12)
+        auto built = video == Video::Plain           ? cartridge::make<Plain>(image, 12)
                      : video == Video::CountingLines ? cartridge::make<CountingLines>(image, &calls)
-                     : video == Video::Watching ? cartridge::make<Watching>(image, &calls)
-                                                : cartridge::make<Intercepting>(image, &calls);
+                     : video == Video::Watching      ? cartridge::make<Watching>(image, &calls)
+                                                     : cartridge::make<Intercepting>(image, &calls);
         built->banked()->map_chr(0, 8, 0);
         return built;
     }

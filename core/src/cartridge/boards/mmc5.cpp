@@ -70,7 +70,7 @@ private:
     bool substituting() const { return in_frame && substitutions; }
     bool fetching_sprites() const { return fetch >= 4 * FIRST_SPRITE && fetch < 4 * NEXT_LINE; }
 
-    CpuRead read_register(u16 address);
+    [[gnu::noinline]] CpuRead read_register(u16 address);
     void register_(u16 address, u8 value);
     void snoop(u16 address, u8 value);
     void update_irq() { irq_ = (irq_pending && irq_enabled) || sound.irq(); }
@@ -134,7 +134,7 @@ private:
 
 // The processor's side.
 
-CpuRead Mmc5::cpu_read(u16 address, Ticks) {
+[[gnu::flatten]] CpuRead Mmc5::cpu_read(u16 address, Ticks) {
     if (address < 0x6000) return read_register(address);
 
     // A fetch of the NMI vector means vertical blank.
@@ -270,7 +270,7 @@ void Mmc5::update_chr() {
 
 // Following the beam.
 
-void Mmc5::m2(Ticks) {
+[[gnu::flatten]] void Mmc5::m2(Ticks) {
     sound.m2();
     if (std::exchange(read_since_m2, false)) idle = 0;
     else if (++idle == 3) leave_frame();
@@ -324,14 +324,14 @@ void Mmc5::leave_frame() {
 
 // The picture unit's side.
 
-std::optional<bool> Mmc5::ciram_a10(u16 address) {
+[[gnu::flatten]] std::optional<bool> Mmc5::ciram_a10(u16 address) {
     read(address);
     if (substituting() && (in_split || (exram_mode == AS_ATTRIBUTES && is_attribute(address)))) return std::nullopt;
     if (source(address) == FROM_EXRAM || source(address) == FROM_FILL) return std::nullopt;
     return source(address) == 1;
 }
 
-std::optional<u8> Mmc5::ppu_read(u16 address, Ticks) {
+[[gnu::flatten]] std::optional<u8> Mmc5::ppu_read(u16 address, Ticks) {
     if (address >= 0x2000) return nametable_byte(address); // `ciram_a10` has already counted this read.
     read(address);
     return b.chr[pattern_index(address)];
