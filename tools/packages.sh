@@ -1,7 +1,7 @@
 # The Debian packages that ./run and ./check need, and how they get installed. Sourced by both.
 
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libdeflate-dev libminizip-dev zlib1g-dev libmd-dev cc65 python3)
-CHECK_PACKAGES=(git libgtest-dev clang-format-19)
+CHECK_PACKAGES=(git libgtest-dev clang-format-19 clang-tidy-19)
 FUZZ_PACKAGES=(libgtest-dev clang-19 libclang-rt-19-dev)
 
 as_root() {

@@ -47,11 +47,13 @@ private:
 /// Held for the whole of every entry point that touches the game.
 inline constinit Locked<std::unique_ptr<Core>> CORE;
 
-/// `operation(core)` under the lock. Without a game the answer is false, 0 or null.
-template <class Operation>
-auto with_core(Operation operation) {
+/// `operation(core)` under the lock. Without a game, or when memory runs out, the answer is false, 0 or null.
+template <class Operation, class Answer = std::invoke_result_t<Operation, Core&>>
+Answer with_core(Operation operation) try {
     const auto core = CORE.lock();
-    return *core ? operation(**core) : std::invoke_result_t<Operation, Core&>();
+    return *core ? operation(**core) : Answer();
+} catch (const std::bad_alloc&) {
+    return Answer();
 }
 
 /// Gives a disk game its side switcher, or takes it away. One that is at work carries on.

@@ -86,16 +86,17 @@ void abi::retro_set_input_poll(InputPoll callback) noexcept { CALLBACKS.lock()->
 
 void abi::retro_set_input_state(InputState callback) noexcept { CALLBACKS.lock()->input_state = callback; }
 
-bool abi::retro_load_game(const Game* game) noexcept {
+bool abi::retro_load_game(const Game* game) noexcept try {
     if (!game || !game->data) return false;
     const ByteSpan image(static_cast<const u8*>(game->data), game->size);
     return load_game(image, game->path ? std::optional<Path>(game->path) : std::nullopt);
+} catch (const std::bad_alloc&) {
+    return false;
 }
 
 void abi::retro_unload_game() noexcept {
-    const auto core = CORE.lock();
-    if (*core) (*core)->save_side_files();
-    *core = nullptr;
+    with_core([](Core& core) { core.save_side_files(); });
+    *CORE.lock() = nullptr;
 }
 
 void abi::retro_deinit() noexcept { retro_unload_game(); }

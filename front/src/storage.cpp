@@ -1,6 +1,7 @@
 #include "storage.hpp"
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "peripherals/keyboards.hpp"
@@ -35,6 +36,7 @@ bool replace_file(const Path& path, ByteSpan bytes) {
     std::remove(temporary.c_str());
     FILE* file = std::fopen(temporary.c_str(), "wxe");
     if (!file) return false;
+    if (struct stat old = {}; stat(target.c_str(), &old) == 0) fchmod(fileno(file), old.st_mode);
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() &&
                          std::fflush(file) == 0 && fsync(fileno(file)) == 0;
     if (std::fclose(file) == 0 && written && std::rename(temporary.c_str(), target.c_str()) == 0) return true;

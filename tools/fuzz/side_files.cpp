@@ -27,7 +27,7 @@ Bytes seed(Kind kind, ByteSpan file) {
 void try_database(std::string_view text) {
     const std::string xml = lossy_utf8(text);
     demand(valid_utf8(xml) && (xml == text) == valid_utf8(text), "a text is mended wrongly");
-    for (auto [digest, info] : cartridge::database::parse_nes20db(xml).by_rom) {
+    for (const auto& [digest, info] : cartridge::database::parse_nes20db(xml).by_rom) {
         cartridge::RomImage image = CartChoice{}.image();
         cartridge::differences(image.info, info, "nes20db");
         image.info = info;

@@ -70,8 +70,8 @@ T number(const std::optional<Attributes>& attributes, Text name) {
     Text digits = attribute(attributes, name);
     if (digits.starts_with('+')) digits.remove_prefix(1);
     T value = 0;
-    const char* end = digits.data() + digits.size();
-    return std::from_chars(digits.data(), end, value).ptr == end ? value : 0;
+    const char* end = std::to_address(digits.end());
+    return std::from_chars(std::to_address(digits.begin()), end, value).ptr == end ? value : 0;
 }
 
 /// No header can state more RAM than 2 MiB, and a damaged database must not make us allocate it.
