@@ -10,9 +10,9 @@ Board::Board(const Machine& machine, cartridge::Built cartridge)
       cycle_ticks(machine.timing.cpu_divider), phase_offset(machine.timing.write_phase - cycle_ticks),
       snoops_cpu_reads(cart().snoops_cpu_reads()), latches_reads(cart().latches_reads()),
       counts_m2(cart().counts_m2()), audio_connected(machine.expansion_audio && cart().expansion_audio()),
-      when_calm(ppu.cart.plain_cpu_reads() && !snoops_cpu_reads && !latches_reads && !audio_connected
-                    ? call<&Board::calm_read<true>>
-                    : call<&Board::calm_read<false>>) {
+      when_calm(ppu.cart.plain_cpu_reads() && !snoops_cpu_reads && !latches_reads && !counts_m2 && !audio_connected
+                    ? call<&Board::plain_read>
+                    : call<&Board::hooked_read>) {
     if (audio_connected) cart().connect_audio();
     for (auto& pad : ports.pads) pad = std::make_unique<joypad::StandardController>();
     ram.fill(machine.power_on.ram_fill);
@@ -34,27 +34,34 @@ void Board::set_sample_rate(i64 rate) {
     analogue = AnalogueStage(rate, machine.high_pass_hz, machine.low_pass_hz);
 }
 
-/// Nine cycles in ten read RAM or ROM while nothing else goes on. This is what remains of `eventful_read` then;
-/// with a `plain` cartridge, not even a call to it.
-template <bool plain>
-[[gnu::flatten]] u8 Board::calm_read(u16 address, Frame& frame) {
-    if (!apu.quiet() || (address >= 0x2000 && address < (plain ? 0x8000 : 0x6000))) [[unlikely]]
+/// Nine cycles in ten read RAM or ROM while nothing else goes on. This is what remains of `eventful_read` then, if
+/// the cartridge takes no notice of reads.
+u8 Board::plain_read(u16 address, Frame& frame) {
+    if (!apu.quiet() || (address >= 0x2000 && address < 0x8000)) [[unlikely]]
         return eventful_read(address, frame);
 
     opcode_read = false;
-    t += cycle_ticks;
-    if (!plain && audio_connected) apu.expansion = cart().expansion();
-    apu.clock();
-    ppu.run_to(t);
-    if (address < 0x2000) {
-        if (!plain) snoop(address);
-        data_bus = ram[address & 0x7FF];
-    } else if (plain) data_bus = ppu.cart.banked().read_prg(address);
-    else read_cartridge(address);
-    internal_bus = data_bus;
-    end_cycle(frame);
-    if (!plain) show_to_auto_disk(false, address, internal_bus);
-    return internal_bus;
+    apu.clock_quietly();
+    ppu.run_to(t += cycle_ticks);
+    if (ppu.cart.has_irq()) pass_irq(cart().irq(), frame);
+    pass_nmi(frame);
+    return internal_bus = data_bus = address < 0x2000 ? ram[address & 0x7FF] : ppu.cart.banked().read_prg(address);
+}
+
+/// The same for a cartridge that does, which gets its whole cycle in one call.
+u8 Board::hooked_read(u16 address, Frame& frame) {
+    if (!apu.quiet() || (address >= 0x2000 && address < 0x6000) || AutoDisk::watches(false, address)) [[unlikely]]
+        return eventful_read(address, frame);
+
+    opcode_read = false;
+    ppu.run_to(t += cycle_ticks);
+    if (address < 0x2000) data_bus = ram[address & 0x7FF];
+    const cartridge::Outputs outputs = cart().read_cycle(address, *this, t);
+    pass_irq(outputs.irq, frame);
+    pass_nmi(frame);
+    if (audio_connected) apu.expansion = outputs.sound;
+    apu.clock_quietly();
+    return internal_bus = data_bus;
 }
 
 [[gnu::flatten]] u8 Board::eventful_read(u16 address, Frame& frame) {

@@ -10,7 +10,7 @@
 namespace trevane {
 
 /// What the board itself remembers from one cycle to the next.
-struct BusState {
+struct BusState : cartridge::DataBus {
     static constexpr i32 NO_PORT = -1;
 
     void record(auto& r) {
@@ -20,11 +20,9 @@ struct BusState {
           opcode_read, below(8, strobe), irq, nmi);
     }
 
-    Ticks t = 0;           ///< The end of the current or last cycle.
-    u8 data_bus = 0;       ///< The last value driven on the external bus, which lingers there.
-    u8 internal_bus = 0;   ///< The last value that the processor read or wrote.
-    bool undriven = false; ///< Set by a read that nothing answers; only a DMA read clears it.
-    i32 pad_oe = NO_PORT;  ///< The port that was read and is still to be clocked.
+    Ticks t = 0;          ///< The end of the current or last cycle.
+    u8 internal_bus = 0;  ///< The last value that the processor read or wrote.
+    i32 pad_oe = NO_PORT; ///< The port that was read and is still to be clocked.
     std::optional<u8> oam_dma_page;
     bool opcode_read = false; ///< The next read is the first of a processor step.
     std::optional<u8> strobe; ///< OUT0 to OUT2 as written; they reach the ports on the next put cycle.
@@ -71,14 +69,15 @@ public:
     std::optional<AutoDisk> auto_disk; ///< The player's helper, not the console's: no state holds it.
 
 private:
-    using ReadCycle = u8 (*)(Board&, u16 address, Frame&);
+    /// A member function as a plain one, whose pointer is the cheaper to call through.
     template <auto member>
     [[gnu::flatten]] static u8 call(Board& board, u16 address, Frame& frame) {
         return (board.*member)(address, frame);
     }
+    using ReadCycle = u8 (*)(Board&, u16 address, Frame&);
 
-    template <bool plain>
-    u8 calm_read(u16 address, Frame& frame);
+    u8 plain_read(u16 address, Frame& frame);
+    u8 hooked_read(u16 address, Frame& frame);
     [[gnu::noinline]] u8 eventful_read(u16 address, Frame& frame);
     void note_calm(const Frame& frame);
     bool dma_wanted() const { return apu.dmc_abort || apu.dmc_request || oam_dma_page; }
@@ -86,6 +85,8 @@ private:
 
     void begin_cycle(u16 address, bool is_read);
     void end_cycle(Frame& frame);
+    void pass_irq(bool from_cartridge, Frame& frame);
+    void pass_nmi(Frame& frame);
     [[gnu::noinline]] void serve_ports(u16 address, bool is_read);
     void show_to_auto_disk(bool is_write, u16 address, u8 value) {
         if (auto_disk && AutoDisk::watches(is_write, address)) [[unlikely]]
@@ -147,15 +148,23 @@ inline void Board::begin_cycle(u16 address, bool is_read) {
 
 inline void Board::end_cycle(Frame& frame) {
     if (counts_m2) cart().m2(t);
-    if (const bool level = apu.irq || ppu.cart.irq(); level != irq) [[unlikely]] {
-        irq = level;
-        if (irq) frame.request_maskable_interrupt();
-        else frame.clear_maskable_interrupt();
-    }
-    if (ppu.nmi != nmi) [[unlikely]] {
-        nmi = ppu.nmi;
-        if (nmi) frame.request_non_maskable_interrupt();
-    }
+    pass_irq(ppu.cart.irq(), frame);
+    pass_nmi(frame);
+}
+
+inline void Board::pass_irq(bool from_cartridge, Frame& frame) {
+    if ((apu.irq | from_cartridge) == irq) [[likely]]
+        return;
+    irq = !irq;
+    if (irq) frame.request_maskable_interrupt();
+    else frame.clear_maskable_interrupt();
+}
+
+inline void Board::pass_nmi(Frame& frame) {
+    if (ppu.nmi == nmi) [[likely]]
+        return;
+    nmi = ppu.nmi;
+    if (nmi) frame.request_non_maskable_interrupt();
 }
 
 inline u8 Board::read(u16 address) {
@@ -170,9 +179,7 @@ inline u8 Board::read(u16 address) {
 }
 
 inline u8 Board::read_cartridge(u16 address) {
-    if (const cartridge::CpuRead answer = ppu.cart.cpu_read(address, t))
-        data_bus = *answer | (*answer >> 8 & data_bus);
-    else undriven = true;
+    take(ppu.cart.cpu_read(address, t));
     if (latches_reads) cart().read_data(address, data_bus, t);
     return data_bus;
 }

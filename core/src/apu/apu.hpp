@@ -29,10 +29,15 @@ public:
     /// One processor cycle, before its bus access.
     void clock() {
         if (quiet()) [[likely]]
-            --quiet_left;
-        else step();
-        put = !put;
-        resampler.add(level + expansion);
+            return clock_quietly();
+        step();
+        end_cycle();
+    }
+
+    /// The same, for a caller that knows the cycle to be `quiet`.
+    void clock_quietly() {
+        --quiet_left;
+        end_cycle();
     }
 
     /// Whether the next cycle will leave every flag and request as it is.
@@ -58,6 +63,10 @@ private:
     static constexpr i64 NEVER = -2;
 
     [[gnu::noinline]] void step();
+    void end_cycle() {
+        put = !put;
+        resampler.add(level + expansion);
+    }
     void count_down();
     void clock_frame_counter();
     void apply_frame_write(u8 value);

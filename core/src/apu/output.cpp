@@ -62,18 +62,23 @@ std::vector<double> lowpass_taps(u64 count, double cutoff_hz, double rate) {
 }
 
 void Resampler::set_sample_rate(i64 rate) {
+    const Progress now = progress();
     sample_rate = rate;
     box_rate = OVERSAMPLING * rate;
     if (box_rate <= 0 || box_rate > cpu_hz) stop("a sample rate that the processor clock cannot serve");
     taps = lowpass_taps(TAPS, std::min(0.45 * rate, 20000.0), box_rate);
     std::ranges::reverse(taps);
+    plan_box(now);
+}
+
+void Resampler::plan_box(Progress now) {
+    cycles_left = (cpu_hz - 1 - now.phase) / box_rate + 1;
+    when_full = {now.phase + cycles_left * box_rate, now.cycles + cycles_left};
 }
 
 void Resampler::finish_box() {
-    const double box = accumulated / accumulated_cycles;
-    phase -= cpu_hz;
-    accumulated = 0;
-    accumulated_cycles = 0;
+    const double box = std::exchange(accumulated, 0) / when_full.cycles;
+    plan_box({.phase = when_full.phase - cpu_hz});
     samples.push_back(box);
 }
 

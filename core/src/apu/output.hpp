@@ -30,9 +30,7 @@ public:
     /// One processor cycle's level.
     void add(double level) {
         accumulated += level;
-        ++accumulated_cycles;
-        phase += box_rate;
-        if (phase >= cpu_hz) finish_box();
+        if (--cycles_left == 0) finish_box();
     }
 
     std::vector<double> take_samples();
@@ -45,22 +43,32 @@ public:
 
     void record_signal(auto& r) {
         constexpr double LIMIT = 2 * LOUDEST;
-        r(accumulated, accumulated_cycles, below(cpu_hz, phase), within(-LIMIT, LIMIT, samples),
+        auto [phase, cycles] = progress();
+        r(accumulated, cycles, below(cpu_hz, phase), within(-LIMIT, LIMIT, samples),
           within(-LIMIT, LIMIT, history));
-        r.require(accumulated_cycles >= 0 && accumulated_cycles <= phase);
-        r.require(std::abs(accumulated) <= LIMIT * accumulated_cycles && history.size() == TAPS - 1);
+        r.require(cycles >= 0 && cycles <= phase);
+        r.require(std::abs(accumulated) <= LIMIT * cycles && history.size() == TAPS - 1);
+        if (r.loaded()) plan_box({phase, cycles});
     }
 
 private:
+    /// How far a box has come.
+    struct Progress {
+        i64 phase = 0; ///< Gains `box_rate` each cycle; the box is full when it reaches `cpu_hz`.
+        i64 cycles = 0;
+    };
+
+    Progress progress() const { return {when_full.phase - cycles_left * box_rate, when_full.cycles - cycles_left}; }
+    void plan_box(Progress now);
     [[gnu::noinline]] void finish_box();
 
     i64 cpu_hz;
     i64 sample_rate = 0;
     i64 box_rate = 0;
-    i64 phase = 0;            ///< Gains `box_rate` each cycle; a box is full when it reaches `cpu_hz`.
     std::vector<double> taps; ///< Oldest sample's first.
     double accumulated = 0;
-    i64 accumulated_cycles = 0;
+    Progress when_full;
+    i64 cycles_left = 0;
     std::vector<double> samples;                                 ///< Box samples not yet filtered.
     std::vector<double> history = std::vector<double>(TAPS - 1); ///< The ones before them.
 };

@@ -4,29 +4,6 @@
 
 namespace trevane::cartridge {
 
-CpuRead Cartridge::cpu_read(u16 address, Ticks) {
-    const Banked* b = banked();
-    return b ? b->base_cpu_read(address) : std::nullopt;
-}
-
-void Cartridge::cpu_write(u16 address, u8 value, Ticks) {
-    if (Banked* b = banked()) b->base_cpu_write(address, value);
-}
-
-std::optional<bool> Cartridge::ciram_a10(u16 address) {
-    const Banked* b = banked();
-    return b ? b->base_ciram_a10(address) : std::nullopt;
-}
-
-std::optional<u8> Cartridge::ppu_read(u16 address, Ticks) {
-    const Banked* b = banked();
-    return b ? b->base_ppu_read(address) : std::nullopt;
-}
-
-void Cartridge::ppu_write(u16 address, u8 value, Ticks) {
-    if (Banked* b = banked()) b->base_ppu_write(address, value);
-}
-
 std::optional<Bytes> Cartridge::battery_ram() const {
     const Banked* b = banked();
     return b ? b->base_battery_ram() : std::nullopt;

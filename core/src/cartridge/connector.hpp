@@ -15,6 +15,29 @@ using CpuRead = std::optional<u16>;
 
 constexpr u16 partly_driven(u8 data, u8 floating) { return floating << 8 | data; }
 
+/// The processor's data lines.
+struct DataBus {
+    void take(CpuRead answer) {
+        if (!answer) undriven = true;
+        else if (*answer <= 0xFF) data_bus = *answer;
+        else data_bus = *answer | (*answer >> 8 & data_bus);
+    }
+
+    u8 data_bus = 0;       ///< The last value driven, which lingers there.
+    bool undriven = false; ///< Set by a read that nothing answers; only a DMA read clears it.
+};
+
+/// What a cartridge puts out in a processor cycle, apart from data.
+struct Outputs {
+    double sound = 0; ///< At its start.
+    bool irq = false; ///< At its end.
+};
+
+/// The console's nametable RAM. It is the cartridge that selects it, and one of its two pages.
+using Ciram = std::array<u8, 2 * KiB>;
+
+constexpr u32 ciram_index(u16 address, bool page) { return page << 10 | (address & 0x3FF); }
+
 /// The operations that a board has left at their defaults, for which the console may go straight to its windows.
 struct PlainOperations {
     bool cpu_read = false;
@@ -24,7 +47,7 @@ struct PlainOperations {
     bool irq = false;
 };
 
-/// The cartridge connector. The defaults make a plain ROM and RAM cartridge over `banked()`.
+/// The cartridge connector. The defaults are those of an empty slot.
 class Cartridge : public state::Snapshot {
 public:
     virtual const Banked* banked() const { return nullptr; }
@@ -39,10 +62,10 @@ public:
     virtual bool watches_ppu_address() const { return false; } ///< `ppu_address`
     virtual bool expansion_audio() const { return false; }     ///< `connect_audio` and `expansion`
 
-    virtual CpuRead cpu_read(u16 address, Ticks time);
+    virtual CpuRead cpu_read(u16 /*address*/, Ticks) { return std::nullopt; }
 
     /// Every write of the processor, whatever its address.
-    virtual void cpu_write(u16 address, u8 value, Ticks time);
+    virtual void cpu_write(u16 /*address*/, u8 /*value*/, Ticks) {}
 
     /// The byte that the processor finally received from a read at $4020 or above.
     virtual void read_data(u16 /*address*/, u8 /*data*/, Ticks) {}
@@ -56,14 +79,15 @@ public:
     virtual void ppu_address(u16 /*address*/, Ticks) {}
 
     /// The page of the console's nametable RAM, or nothing when the cartridge supplies the nametable itself.
-    virtual std::optional<bool> ciram_a10(u16 address);
+    virtual std::optional<bool> ciram_a10(u16 /*address*/) { return std::nullopt; }
 
-    virtual std::optional<u8> ppu_read(u16 address, Ticks time);
-    virtual void ppu_write(u16 address, u8 value, Ticks time);
+    virtual std::optional<u8> ppu_read(u16 /*address*/, Ticks) { return std::nullopt; }
+    virtual void ppu_write(u16 /*address*/, u8 /*value*/, Ticks) {}
 
     virtual bool irq() const { return false; }
 
-    /// The cartridge's sound at the start of a cycle, in the units of the console's own mix.
+    /// The cartridge's sound at the start of a cycle, in the units of the console's own mix. Nothing that the
+    /// picture unit does may change it.
     virtual double expansion() { return 0.0; }
     virtual void connect_audio() {}
 
@@ -80,29 +104,64 @@ public:
 
     /// How far the record can outgrow its length at power-on, beyond two copies of the ROM.
     virtual u64 record_headroom() const { return 0; }
+
+    // The two commonest bus cycles, each as one call. They are made of the operations above; no board writes them.
+    virtual Outputs read_cycle(u16 address, DataBus& bus, Ticks time) = 0;
+    virtual u8 video_cycle(u16 address, const Ciram& ciram, Ticks time) = 0;
+};
+
+/// Compiles the whole cycles for a cartridge `T`, flattened, so that its operations cost no calls of their own.
+template <class T>
+class Connected : public state::Recorded<T, Cartridge> {
+public:
+    [[gnu::flatten]] Outputs read_cycle(u16 address, DataBus& bus, Ticks time) final {
+        T& board = this->self();
+        const double sound = board.expansion();
+        if (address >= 0x4020) {
+            bus.take(board.cpu_read(address, time));
+            if (board.latches_reads()) board.read_data(address, bus.data_bus, time);
+        } else if (board.snoops_cpu_reads()) board.cpu_read(address, time);
+        if (board.counts_m2()) board.m2(time);
+        return {sound, board.irq()};
+    }
+
+    /// Where nothing answers, the data lines still hold the low byte of the address.
+    [[gnu::flatten]] u8 video_cycle(u16 address, const Ciram& ciram, Ticks time) final {
+        T& board = this->self();
+        if (address >= 0x2000)
+            if (const auto page = board.ciram_a10(address)) return ciram[ciram_index(address, *page)];
+        return board.ppu_read(address, time).value_or(address);
+    }
 };
 
 /// An empty slot.
-class Empty final : public state::Recorded<Empty, Cartridge> {
+class Empty final : public Connected<Empty> {
 public:
     void record(auto&) {}
 };
 
 /// The base of every board `T`: its bank windows `b`, and saving and loading from its field list `T::record`.
+/// The defaults make a plain ROM and RAM cartridge.
 template <class T>
-class Saved : public state::Recorded<T, Cartridge> {
+class Saved : public Connected<T> {
 public:
     Saved(const RomImage& image, Ticks cycle) : b(image, cycle) {}
 
     const Banked* banked() const final { return &b; }
     Banked* banked() final { return &b; }
 
+    CpuRead cpu_read(u16 address, Ticks) override { return b.base_cpu_read(address); }
+    void cpu_write(u16 address, u8 value, Ticks) override { b.base_cpu_write(address, value); }
+    std::optional<bool> ciram_a10(u16 address) override { return b.base_ciram_a10(address); }
+    std::optional<u8> ppu_read(u16 address, Ticks) override { return b.base_ppu_read(address); }
+    void ppu_write(u16 address, u8 value, Ticks) override { b.base_ppu_write(address, value); }
+
     PlainOperations plain_operations() const final {
         return {
-            .cpu_read = std::is_same_v<decltype(&T::cpu_read), decltype(&Cartridge::cpu_read)>,
-            .cpu_write = std::is_same_v<decltype(&T::cpu_write), decltype(&Cartridge::cpu_write)>,
-            .ppu_read = std::is_same_v<decltype(&T::ppu_read), decltype(&Cartridge::ppu_read)>,
-            .ciram_a10 = std::is_same_v<decltype(&T::ciram_a10), decltype(&Cartridge::ciram_a10)>,
+            .cpu_read = std::is_same_v<decltype(&T::cpu_read), decltype(&Saved::cpu_read)>,
+            .cpu_write = std::is_same_v<decltype(&T::cpu_write), decltype(&Saved::cpu_write)>,
+            .ppu_read = std::is_same_v<decltype(&T::ppu_read), decltype(&Saved::ppu_read)>,
+            .ciram_a10 = std::is_same_v<decltype(&T::ciram_a10), decltype(&Saved::ciram_a10)>,
             .irq = std::is_same_v<decltype(&T::irq), decltype(&Cartridge::irq)>,
         };
     }

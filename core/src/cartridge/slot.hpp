@@ -11,10 +11,11 @@ namespace trevane::cartridge {
 class Slot {
 public:
     explicit Slot(Built inserted = make<Empty>())
-        : cartridge(std::move(inserted)), windows(cartridge->banked()), plain(cartridge->plain_operations()) {}
+        : owner(std::move(inserted)), cartridge(owner.get()), windows(cartridge->banked()),
+          plain(cartridge->plain_operations()) {}
 
     Cartridge& operator*() const { return *cartridge; }
-    Cartridge* operator->() const { return cartridge.get(); }
+    Cartridge* operator->() const { return cartridge; }
 
     CpuRead cpu_read(u16 address, Ticks time) const {
         if (plain.cpu_read) return windows->base_cpu_read(address);
@@ -26,24 +27,18 @@ public:
         else cartridge->cpu_write(address, value, time);
     }
 
-    std::optional<u8> ppu_read(u16 address, Ticks time) const {
-        return plain.ppu_read ? windows->base_ppu_read(address) : cartridge->ppu_read(address, time);
-    }
-
-    std::optional<bool> ciram_a10(u16 address) const {
-        return plain.ciram_a10 ? windows->base_ciram_a10(address) : cartridge->ciram_a10(address);
-    }
-
     /// Whether the processor or the picture unit may go further still, and read `banked()` without asking each
     /// time.
     bool plain_cpu_reads() const { return plain.cpu_read; }
     bool plain_video() const { return plain.ppu_read && plain.ciram_a10; }
     const Banked& banked() const { return *windows; }
 
-    bool irq() const { return !plain.irq && cartridge->irq(); }
+    bool has_irq() const { return !plain.irq; }
+    bool irq() const { return has_irq() && cartridge->irq(); }
 
 private:
-    std::shared_ptr<Cartridge> cartridge;
+    std::shared_ptr<Cartridge> owner;
+    Cartridge* cartridge; ///< Spares each call the test for null that `owner` would make.
     Banked* windows; ///< Loading a state replaces a cartridge's contents, never the object, so this stays valid.
     PlainOperations plain;
 };

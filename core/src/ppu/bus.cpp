@@ -16,8 +16,8 @@ constexpr u16 HIGH_LINES = 0x3F00;
 
 void Ppu::bus_write(u16 address, u8 value) {
     if (address >= 0x2000)
-        if (const auto page = cart.ciram_a10(address)) {
-            ciram[ciram_index(address, *page)] = value;
+        if (const auto page = cart->ciram_a10(address)) {
+            ciram[cartridge::ciram_index(address, *page)] = value;
             return;
         }
     cart->ppu_write(address, value, time);

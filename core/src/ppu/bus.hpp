@@ -5,11 +5,6 @@
 #include "ppu/ppu.hpp"
 
 namespace trevane {
-namespace ppu {
-
-constexpr u32 ciram_index(u16 address, bool page) { return page << 10 | (address & 0x3FF); }
-
-} // namespace ppu
 
 template <Ppu::Path path>
 inline void Ppu::report(u16 address) {
@@ -20,15 +15,13 @@ inline void Ppu::report(u16 address) {
     cart->ppu_address(address, time);
 }
 
-/// Where nothing answers, the data lines still hold the low byte of the address.
 template <Ppu::Path path>
 inline u8 Ppu::bus_read(u16 address) {
-    constexpr bool direct = path == Path::Watched || path == Path::Direct;
-    if (address >= 0x2000) {
-        const auto page = direct ? cart.banked().base_ciram_a10(address) : cart.ciram_a10(address);
-        if (page) return ciram[ppu::ciram_index(address, *page)];
-    }
-    return (direct ? cart.banked().base_ppu_read(address) : cart.ppu_read(address, time)).value_or(address);
+    if (path == Path::General || path == Path::Steady) return cart->video_cycle(address, ciram, time);
+    if (address >= 0x2000)
+        if (const auto page = cart.banked().base_ciram_a10(address))
+            return ciram[cartridge::ciram_index(address, *page)];
+    return cart.banked().base_ppu_read(address).value_or(address);
 }
 
 /// A read made for rendering, with which an access to $2007 can collide.

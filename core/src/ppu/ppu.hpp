@@ -303,7 +303,7 @@ private:
     std::array<u8, 32> palette;
     std::array<u8, 32> oam2;
     std::array<u8, 256> oam = {};
-    std::array<u8, 2 * KiB> ciram = {};
+    cartridge::Ciram ciram = {};
 };
 
 } // namespace trevane

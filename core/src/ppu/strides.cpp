@@ -57,13 +57,23 @@ struct Ppu::Strides {
 
     /// Anywhere on a visible line with rendering on.
     template <Path path, u32 from>
-    [[gnu::flatten]] static void rendering(Ppu& p) {
+    [[gnu::flatten, gnu::noinline]] static void rendering(Ppu& p) {
         if constexpr (CLEARING.has(from) || SEARCHING.has(from)) mid_line<path, from>(p);
         else {
             const Ninths ninths = {whole_dot<path>(p, from + 1), whole_dot<path>(p, from + 2),
                                    whole_dot<path>(p, from + 3)};
             flag_overflow(p, ninths, 0);
         }
+    }
+
+    /// Outside the sprite fetches, A12 stays low if the background's tiles are at $0000, as is the rule on
+    /// cartridges that watch it. Then there is nothing to tell them.
+    template <u32 from>
+    static void watched(Ppu& p) {
+        constexpr bool fetches_sprites = from + STRIDE_DOTS >= LOADING.first && from < PREFETCHING.first;
+        const bool stays_low = !fetches_sprites && p.reported_a12 == 0 && !(p.ctrl & CTRL_BACKGROUND_TABLE);
+        if (stays_low) rendering<Path::Direct, from>(p);
+        else rendering<Path::Watched, from>(p);
     }
 
     /// For each dot of a stride, whether it found a ninth sprite.
@@ -99,7 +109,8 @@ struct Ppu::Strides {
         const u32 a = background_dot<path>(p, from + 1);
         const u32 b = background_dot<path>(p, from + 2);
         const u32 c = background_dot<path>(p, from + 3);
-        p.dot += STRIDE_DOTS;
+        if (path == Path::Direct) advance(p, STRIDE_DOTS);
+        else p.dot += STRIDE_DOTS;
 
         u32 sprites; // A fourth pixel is looked at only because that is quicker.
         std::memcpy(&sprites, &p.sprite_line[u8(p.dot - 4)], sizeof sprites);
@@ -110,7 +121,7 @@ struct Ppu::Strides {
 
     template <Path path>
     static u32 background_dot(Ppu& p, u32 at) {
-        p.time += p.dot_ticks;
+        if (path != Path::Direct) p.time += p.dot_ticks; // Only a cartridge that is called asks the time.
         const u32 background = p.shifters.pixel(p.x);
         p.shifters.shift(p.at_latch);
         p.background_fetch<path>(at);
@@ -157,10 +168,15 @@ struct Ppu::Strides {
         return table;
     }
 
+    template <Path path, u32 from>
+    static constexpr Stride stride_for() {
+        return path == Path::Watched ? watched<from> : rendering<path, from>;
+    }
+
     template <Path path, u32... dots>
     static constexpr Table rendering_table(std::integer_sequence<u32, dots...>) {
         Table table = stepping_table();
-        std::ranges::copy(std::initializer_list<Stride>{rendering<path, first_alike(dots)>...}, table.begin());
+        std::ranges::copy(std::initializer_list<Stride>{stride_for<path, first_alike(dots)>()...}, table.begin());
         return table;
     }
 

@@ -2,7 +2,9 @@
 #include <set>
 
 #include "cartridge/build.hpp"
+#include "state/container.hpp"
 #include "support/damage.hpp"
+#include "support/disks.hpp"
 
 namespace trevane::test {
 namespace {
@@ -208,6 +210,43 @@ TEST(EveryBoardInAConsole, LoadsEveryStateOfAStorm) {
             EXPECT_EQ(failure(try_own_states(storm_image(cart, seed), machine, exhaustive() ? 20 : 3, seed)), "")
                 << "mapper " << row.mapper << ", " << describe(cart) << " in the " << machine.name;
         }
+    }
+}
+
+/// Two consoles get the same accesses. One takes every read in full, because its audio unit is never left quiet.
+void expect_short_reads_to_equal_full_ones(const cartridge::RomImage& image, const Machine& machine, u64 seed) {
+    const auto console = [&] { return PlayedConsole(image, machine).system; };
+    const std::array systems = {console(), console()};
+    Board &quick = systems[0]->board(), &full = systems[1]->board();
+    lantrel::Frame quick_lines, full_lines;
+    quick.ppu.resetting = full.ppu.resetting = false;
+    const auto write = [&](u16 address, u8 value) {
+        quick.write_byte(address, value, quick_lines);
+        full.write_byte(address, value, full_lines);
+    };
+    write(0x2001, 0x18);
+
+    Random random(seed);
+    for (int cycle = 0; cycle < 4000; ++cycle) {
+        const u16 address = random.below(4) ? random.below(0x10000) : cpu_address(random);
+        if (random.below(8) == 0) write(cpu_address(random), random.byte());
+        full.apu.write(0x4014, 0); // None of its registers.
+        ASSERT_EQ(quick.read_byte(address, quick_lines), full.read_byte(address, full_lines)) << "cycle " << cycle;
+        ASSERT_EQ(quick_lines.lines, full_lines.lines) << "cycle " << cycle;
+    }
+    ASSERT_TRUE(quick.take_samples() == full.take_samples());
+    ASSERT_TRUE(state::save_body(*systems[0]) == state::save_body(*systems[1]));
+}
+
+TEST(EveryBoardInAConsole, ShortReadCyclesGiveExactlyWhatFullOnesGive) {
+    for (const Machine& machine : every_model())
+        expect_short_reads_to_equal_full_ones(disk_image(1), machine, first_seed());
+    for (const Row& row : ROWS) {
+        SCOPED_TRACE("mapper " + std::to_string(row.mapper));
+        const u64 seed = first_seed() + row.mapper;
+        const u8 submapper = row.submappers[seed % row.submappers.size()];
+        const Cart cart = {.mapper = row.mapper, .submapper = submapper, .prg = 64 * KiB, .chr = 16 * KiB};
+        expect_short_reads_to_equal_full_ones(noisy_image(cart), every_model()[seed % 4], seed);
     }
 }
 

@@ -9,7 +9,13 @@ namespace {
 
 using cartridge::Memory;
 
-/// Uniform addresses would hardly ever meet a register, so most are shaped like the ones that boards decode.
+Memory noise(u64 size, u64 seed) {
+    static const Memory pool(Random(0).bytes(4 * MiB));
+    return pool.slice(seed * 4099 % MiB, size);
+}
+
+} // namespace
+
 u16 cpu_address(Random& random) {
     const u16 page = (4 + random.below(12)) << 12;
     switch (random.below(12)) {
@@ -26,13 +32,6 @@ u16 cpu_address(Random& random) {
     default: return page | random.below(4);
     }
 }
-
-Memory noise(u64 size, u64 seed) {
-    static const Memory pool(Random(0).bytes(4 * MiB));
-    return pool.slice(seed * 4099 % MiB, size);
-}
-
-} // namespace
 
 Bytes Random::bytes(u64 count) {
     Bytes result(count);

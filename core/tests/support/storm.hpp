@@ -20,6 +20,9 @@ private:
     std::mt19937_64 engine;
 };
 
+/// Uniform addresses would hardly ever meet a register, so most are shaped like the ones that boards decode.
+u16 cpu_address(Random& random);
+
 /// `make_image` with ROMs full of noise, so that every bank reads differently.
 cartridge::RomImage noisy_image(const Cart& cart);
 

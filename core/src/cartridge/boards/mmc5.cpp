@@ -48,8 +48,11 @@ private:
     /// What `exram_mode` makes of the chip's 1 KiB of RAM.
     static constexpr u8 AS_NAMETABLE = 0, AS_ATTRIBUTES = 1, AS_RAM = 2, AS_ROM = 3;
 
-    /// The sources in `nametables`, after the console's two pages.
-    static constexpr u8 FROM_EXRAM = 2, FROM_FILL = 3;
+    /// The source in `nametables` after the console's two pages. The last one is the fill tile.
+    static constexpr u8 FROM_EXRAM = 2;
+
+    /// The fields of `split_control`.
+    static constexpr u8 SPLIT_ON = 0x80, SPLIT_RIGHT = 0x40, SPLIT_COLUMN = 0x1F;
 
     static constexpr std::array<u8, 2> UNPROTECTED = {2, 1};
 
@@ -64,10 +67,12 @@ private:
     };
 
     const Memory& memory(const PrgWindow& window) const { return window.rom ? b.prg : b.prg_ram; }
-    const std::optional<PrgWindow>& prg_window(u16 address) const { return prg_windows[(address >> 13) - 3]; }
+    const std::optional<PrgWindow>& prg_window(u16 address) const { return prg_windows[address / (8 * KiB) - 3]; }
     u8 source(u16 address) const { return nametables[address >> 10 & 3]; }
     bool exram_serves_ppu() const { return exram_mode == AS_NAMETABLE || exram_mode == AS_ATTRIBUTES; }
     bool substituting() const { return in_frame && substitutions; }
+    bool splitting() const { return in_split && substituting(); }
+    bool colouring_tiles() const { return exram_mode == AS_ATTRIBUTES && substituting(); }
     bool fetching_sprites() const { return fetch >= 4 * FIRST_SPRITE && fetch < 4 * NEXT_LINE; }
 
     [[gnu::noinline]] CpuRead read_register(u16 address);
@@ -134,7 +139,7 @@ private:
 
 // The processor's side.
 
-[[gnu::flatten]] CpuRead Mmc5::cpu_read(u16 address, Ticks) {
+CpuRead Mmc5::cpu_read(u16 address, Ticks) {
     if (address < 0x6000) return read_register(address);
 
     // A fetch of the NMI vector means vertical blank.
@@ -270,7 +275,7 @@ void Mmc5::update_chr() {
 
 // Following the beam.
 
-[[gnu::flatten]] void Mmc5::m2(Ticks) {
+void Mmc5::m2(Ticks) {
     sound.m2();
     if (std::exchange(read_since_m2, false)) idle = 0;
     else if (++idle == 3) leave_frame();
@@ -283,9 +288,8 @@ inline void Mmc5::read(u16 address) {
     if (nametable && address == last_read) {
         if (++matches == 2) fetch = 0;
     } else {
-        if (matches >= 2) [[unlikely]]
+        if (matches != 0 && std::exchange(matches, 0) >= 2) [[unlikely]]
             scanline_detected();
-        matches = 0;
         last_read = address;
     }
     if (nametable && fetch % 4 == 0) tile(address);
@@ -306,13 +310,13 @@ void Mmc5::tile(u16 address) {
     if (exram_mode == AS_ATTRIBUTES) ext_tile = exram[address & 0x3FF];
 
     in_split = false;
-    if (!bit(split_control, 7) || !exram_serves_ppu() || fetching_sprites()) return;
+    if (!(split_control & SPLIT_ON) || !exram_serves_ppu() || fetching_sprites()) return;
 
     const i64 group = fetch / 4;
     const bool next_line = group >= NEXT_LINE;
     const i64 column = next_line ? group - NEXT_LINE : group + 2;
-    const bool on_the_right = column >= (split_control & 0x1F);
-    in_split = on_the_right == bit(split_control, 6);
+    const bool on_the_right = column >= (split_control & SPLIT_COLUMN);
+    in_split = on_the_right == bool(split_control & SPLIT_RIGHT);
     if (in_split) split_tile = modulo(scanline + split_scroll + next_line, 240) / 8 * 32 + column;
 }
 
@@ -324,14 +328,14 @@ void Mmc5::leave_frame() {
 
 // The picture unit's side.
 
-[[gnu::flatten]] std::optional<bool> Mmc5::ciram_a10(u16 address) {
+std::optional<bool> Mmc5::ciram_a10(u16 address) {
     read(address);
-    if (substituting() && (in_split || (exram_mode == AS_ATTRIBUTES && is_attribute(address)))) return std::nullopt;
-    if (source(address) == FROM_EXRAM || source(address) == FROM_FILL) return std::nullopt;
-    return source(address) == 1;
+    if (source(address) >= FROM_EXRAM || splitting() || (colouring_tiles() && is_attribute(address)))
+        return std::nullopt;
+    return bit(source(address), 0);
 }
 
-[[gnu::flatten]] std::optional<u8> Mmc5::ppu_read(u16 address, Ticks) {
+std::optional<u8> Mmc5::ppu_read(u16 address, Ticks) {
     if (address >= 0x2000) return nametable_byte(address); // `ciram_a10` has already counted this read.
     read(address);
     return b.chr[pattern_index(address)];
@@ -345,27 +349,23 @@ void Mmc5::ppu_write(u16 address, u8 value, Ticks) {
 
 u8 Mmc5::nametable_byte(u16 address) const {
     const bool attribute = is_attribute(address);
-    if (substituting()) {
-        if (in_split) {
-            if (!attribute) return exram[split_tile & 0x3FF];
-            const u8 palettes = exram[0x3C0 | (split_tile >> 4 & 0x38) | (split_tile >> 2 & 7)];
-            return all_quadrants(palettes >> ((split_tile >> 4 & 4) | (split_tile & 2)));
-        }
-        if (attribute && exram_mode == AS_ATTRIBUTES) return all_quadrants(ext_tile >> 6);
+    if (splitting()) {
+        if (!attribute) return exram[split_tile & 0x3FF];
+        const u8 palettes = exram[0x3C0 | (split_tile >> 4 & 0x38) | (split_tile >> 2 & 7)];
+        return all_quadrants(palettes >> ((split_tile >> 4 & 4) | (split_tile & 2)));
     }
+    if (colouring_tiles() && attribute) return all_quadrants(ext_tile >> 6);
     if (source(address) == FROM_EXRAM) return exram_serves_ppu() ? exram[address & 0x3FF] : 0;
     return attribute ? fill_attribute : fill_tile;
 }
 
 /// Set B serves the background while sprites are 8 by 16, so that those can have all of set A to themselves.
 u64 Mmc5::pattern_index(u16 address) const {
-    const bool background = substituting() && !fetching_sprites();
-    if (background) {
-        if (in_split) return split_bank << 12 | (address & 0xFFF);
-        if (exram_mode == AS_ATTRIBUTES) return chr_high << 18 | (ext_tile & 0x3F) << 12 | (address & 0xFFF);
-    }
-    const bool set_b = sprites_8x16 && (substituting() ? background : last_chr_set_b);
-    return (set_b ? chr_b : chr_a)[address >> 10] + (address & 0x3FF);
+    if (splitting() && !fetching_sprites()) return split_bank << 12 | (address & 0xFFF);
+    if (colouring_tiles() && !fetching_sprites())
+        return chr_high << 18 | (ext_tile & 0x3F) << 12 | (address & 0xFFF);
+    const bool set_b = sprites_8x16 && (substituting() ? !fetching_sprites() : last_chr_set_b);
+    return (set_b ? chr_b : chr_a)[address / KiB] + address % KiB;
 }
 
 } // namespace

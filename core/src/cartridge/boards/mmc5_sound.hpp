@@ -13,7 +13,8 @@ public:
 
     /// Whether the wave moved on by a step.
     bool clock_timer() {
-        if (timer-- > 0) return false;
+        if (timer-- > 0) [[likely]]
+            return false;
         timer = period;
         step = (step - 1) & 7;
         return true;
@@ -57,13 +58,13 @@ public:
     bool irq() const { return pcm_irq && pcm_irq_enabled; }
 
     void m2() {
-        bool changed = false;
         timer_phase = !timer_phase;
-        if (timer_phase)
-            for (Mmc5Pulse& pulse : pulses) changed |= pulse.clock_timer();
+        if (timer_phase) {
+            if (pulses[0].clock_timer()) mix();
+            if (pulses[1].clock_timer()) mix();
+        }
         if (--frame_countdown == 0) [[unlikely]]
             clock_frame();
-        else if (changed) mix();
     }
 
     double output() const { return output_sample; }

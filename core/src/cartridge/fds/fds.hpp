@@ -76,7 +76,7 @@ private:
         void record(auto& r) { r(set); }
     };
 
-    CpuRead read_register(u16 address);
+    [[gnu::noinline]] CpuRead read_register(u16 address);
     void write_register(u16 address, u8 value);
     void write_io_enable(u8 value);
     void clock_timer();
@@ -87,7 +87,7 @@ private:
     void park();
     bool scanning() const { return head && motor_on(); }
     bool end_of_head() const { return head && side && *head >= sides[*side].size(); }
-    void byte();
+    [[gnu::noinline]] void byte();
     std::optional<u64> move_head();
     void read_transfer(u8 data);
     u8 write_transfer();
