@@ -57,11 +57,12 @@ constexpr T swap_bits(T value, unsigned a, unsigned b) {
     return bit(value, a) == bit(value, b) ? value : static_cast<T>(value ^ (T{1} << a | T{1} << b));
 }
 
-/// The low `width` bits of `value` in the opposite order.
-constexpr unsigned reversed_bits(unsigned value, unsigned width) {
-    unsigned result = 0;
-    for (unsigned i = 0; i < width; ++i) result = result << 1 | bit(value, i);
-    return result;
+/// The low `width` bits of a byte in the opposite order.
+constexpr u8 reversed_bits(u8 byte, unsigned width) {
+    byte = byte >> 4 | byte << 4;
+    byte = (byte & 0xCC) >> 2 | (byte & 0x33) << 2;
+    byte = (byte & 0xAA) >> 1 | (byte & 0x55) << 1;
+    return byte >> (8 - width);
 }
 
 /// The non-negative remainder, so that negative values count back from `length`. A length of 0 counts as 1.

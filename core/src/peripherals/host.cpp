@@ -149,9 +149,12 @@ private:
         if (paddles.second) follow_pad(*paddles.second, pad_byte(1));
     }
 
-    void feed(PowerPad& mat) { mat.buttons = key_bits(input.keys, MAT_KEYS); }
-    void feed(FamilyTrainer& mat) { mat.buttons = key_bits(input.keys, MAT_KEYS); }
-    void feed(ExcitingBoxing& boxer) { boxer.sensors = key_bits(input.keys, std::span(MAT_KEYS).first(8)); }
+    u16 mat_bits(u64 count = MAT_KEYS.size()) const {
+        return key_bits(input.keys, std::span(MAT_KEYS).first(count));
+    }
+    void feed(PowerPad& mat) { mat.buttons = mat_bits(); }
+    void feed(FamilyTrainer& mat) { mat.buttons = mat_bits(); }
+    void feed(ExcitingBoxing& boxer) { boxer.sensors = mat_bits(8); }
     void feed(Partytap& buzzers) { buzzers.buttons = key_bits(input.keys, BUZZER_KEYS); }
     void feed(CoconutsPachinko& pachinko) { pachinko.dial = 3 + across(112); }
     void feed(KonamiHyperShot& pads) {

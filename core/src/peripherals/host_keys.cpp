@@ -32,6 +32,8 @@ KeyPairs joined(std::initializer_list<KeyPairs> groups) {
     return pairs;
 }
 
+KeyPairs letters_and_digits() { return joined({letters('Z'), numbered("", 0, 9)}); }
+
 constexpr std::pair<const char*, const char*> FAMILY_BASIC_NAMES[] = {
     {"K_MINUS", "-"},       {"K_EQUALS", "^"},       {"K_BACKQUOTE", "YEN"}, {"K_END", "STOP"},
     {"K_LEFTBRACKET", "@"}, {"K_RIGHTBRACKET", "["}, {"K_RETURN", "RETURN"}, {"K_SEMICOLON", ";"},
@@ -92,14 +94,13 @@ constexpr std::pair<const char*, const char*> MAHJONG_NAMES[] = {
 } // namespace
 
 const KeyPairs& keyboard_keys() {
-    static const KeyPairs pairs =
-        joined({letters('Z'), numbered("", 0, 9), numbered("F", 1, 8), named(FAMILY_BASIC_NAMES)});
+    static const KeyPairs pairs = joined({letters_and_digits(), numbered("F", 1, 8), named(FAMILY_BASIC_NAMES)});
     return pairs;
 }
 
 const KeyPairs& subor_host_keys() {
     static const KeyPairs pairs =
-        joined({letters('Z'), numbered("", 0, 9), numbered("F", 1, 12), numbered("KP", 0, 9), named(SUBOR_NAMES)});
+        joined({letters_and_digits(), numbered("F", 1, 12), numbered("KP", 0, 9), named(SUBOR_NAMES)});
     return pairs;
 }
 

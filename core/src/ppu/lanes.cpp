@@ -38,7 +38,7 @@ void Ppu::plan_sprites(u32 from_x) {
     }
 }
 
-void Ppu::stop_lanes(u32 at_x) {
+void Ppu::lanes_shifted(u32 at_x) {
     for (u32 i = 0; i < lanes.size(); ++i) {
         const u64 first_x = std::exchange(plan[i], WIDTH);
         if (first_x >= at_x) continue;

@@ -28,7 +28,7 @@ inline Ppu::Shade Ppu::backdrop() const {
     return v.in_palette() ? shade_of(palette[ppu::palette_index(v.bits)]) : shades[0];
 }
 
-inline void Ppu::backdrop_pixel() {
+inline void Ppu::fill_backdrop() {
     if (visible() && ppu::between(dot, 2, 257)) set_pixel(backdrop());
 }
 

@@ -130,6 +130,7 @@ private:
     void step();
     void dot_work();
     void next_line(bool skipped);
+    void line_start(bool skipped);
     void schedule(u32 dots, Event::Kind kind, u8 value = 0, u8 bits = 0);
     void apply_due_events();
     void apply(const Event& event);
@@ -173,13 +174,13 @@ private:
     bool in_range(u32 row, u8 y) const;
     void arm_lanes(bool skipped);
     void plan_sprites(u32 from_x);
-    void stop_lanes(u32 at_x);
+    void lanes_shifted(u32 at_x);
 
     // pixels.hpp, pixels.cpp
     void pixel(u32 at);
     u32 multiplex(u32 background, u8 sprite, u32 at);
     Shade backdrop() const;
-    void backdrop_pixel();
+    void fill_backdrop();
     void set_pixel(Shade shade);
     bool shows(u8 layer, u8 left_edge, u32 at) const;
     Shade shade_of(u8 value) const;
@@ -212,13 +213,17 @@ private:
     u8 read_data();
     void write_oam_addr(u8 value, Ticks delay);
     void write_oam(u8 value);
+    void write_oam_refreshing(u8 value);
     void store_oam(u8 value);
     void write_scroll(u8 value);
     void write_address(u8 value);
 
     // switching.cpp
     void write_mask(u8 value, u8 data_bus);
+    void latch_mux(u8 bits, u8 value) { mux = with_bits(mux, bits, value); }
     void interrupt_sprite_work();
+    void last_eval_step();
+    u64 oam2_row() const;
     void corrupt_oam();
     void wake_up();
     void turn_off();

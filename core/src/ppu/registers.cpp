@@ -100,6 +100,12 @@ void Ppu::write_oam(u8 value) {
     }
 }
 
+/// The write's own increment is lost where it coincides with one of the refresh.
+void Ppu::write_oam_refreshing(u8 value) {
+    store_oam(value);
+    if (dot % 2 == 0) ++oam_addr;
+}
+
 /// Bits 2 to 4 of an attribute byte have no cells.
 void Ppu::store_oam(u8 value) { oam[oam_addr] = oam_addr % 4 == 2 ? value & 0xE3 : value; }
 

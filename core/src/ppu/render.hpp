@@ -14,7 +14,7 @@ inline void Ppu::render(u32 at) {
     const bool held = path == Path::General && dark;
 
     if (between(at, 2, 257)) {
-        if (held) backdrop_pixel();
+        if (held) fill_backdrop();
         else if (shown) pixel(at);
         clock_shifters(held);
     }
@@ -29,7 +29,7 @@ inline void Ppu::render(u32 at) {
     } else if (at == 257) {
         if (!held) reload();
         oam_addr = 0;
-        if (shown) stop_lanes(WIDTH);
+        if (shown) lanes_shifted(WIDTH);
         sprite0_line = sprite0_next;
         sprite_fetch<path>(at);
         v.set(VramAddress::HORIZONTAL, t.bits);

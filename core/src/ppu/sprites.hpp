@@ -12,12 +12,6 @@ inline constexpr u8 COPY_WRAPPED = 0x04; ///< The copy has run off the end of OA
 
 constexpr u8 next_sprite(u8 oam_addr) { return (oam_addr & 0xFC) + 4; }
 
-constexpr u8 reversed(u8 byte) {
-    byte = byte >> 4 | byte << 4;
-    byte = (byte & 0xCC) >> 2 | (byte & 0x33) << 2;
-    return (byte & 0xAA) >> 1 | (byte & 0x55) << 1;
-}
-
 } // namespace ppu
 
 inline bool Ppu::in_range(u32 row, u8 y) const {
@@ -147,7 +141,7 @@ inline u16 Ppu::sprite_pattern() const {
 /// cut to eight bits.
 inline u8 Ppu::lane_bits(u8 pattern) const {
     if (sprite_slot() >= sprite_count || (!visible() && !in_range(line % 256, fetch_y))) return 0;
-    return fetch_attr & ppu::SPRITE_FLIP_X ? ppu::reversed(pattern) : pattern;
+    return fetch_attr & ppu::SPRITE_FLIP_X ? reversed_bits(pattern, 8) : pattern;
 }
 
 } // namespace trevane

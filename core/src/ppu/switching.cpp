@@ -31,14 +31,20 @@ void Ppu::write_mask(u8 value, u8 data_bus) {
 /// Primary and secondary OAM are one dynamic memory. The row that the secondary address selects when rendering
 /// stops is left open, and takes the contents of the next row that is opened.
 void Ppu::interrupt_sprite_work() {
-    if (visible() && between(dot, 65, 255) && (mask & MASK_RENDERING)) {
-        if (dot % 2 == 0) oam_addr = step_from + 1;
-        oam2_index = std::min<u64>(oam2_index + (copying & COPY_BYTES_LEFT), 32);
-        copying = 0;
-    }
-    if (between(dot, 1, 64)) oam_corrupt = (dot - 1) / 2;
-    else if (between(dot, 65, 256)) oam_corrupt = (oam2_index + 3) & 0x1C;
-    else oam_corrupt = oam2_fetch % 32;
+    if (visible() && between(dot, 65, 255) && (mask & MASK_RENDERING)) last_eval_step();
+    oam_corrupt = oam2_row();
+}
+
+void Ppu::last_eval_step() {
+    if (dot % 2 == 0) oam_addr = step_from + 1;
+    oam2_index = std::min<u64>(oam2_index + (copying & COPY_BYTES_LEFT), 32);
+    copying = 0;
+}
+
+u64 Ppu::oam2_row() const {
+    if (between(dot, 1, 64)) return (dot - 1) / 2;
+    if (between(dot, 65, 256)) return (oam2_index + 3) & 0x1C;
+    return oam2_fetch % 32;
 }
 
 void Ppu::corrupt_oam() {
@@ -55,13 +61,13 @@ void Ppu::wake_up() {
 void Ppu::turn_off() {
     on = waking = false;
     fading = 2;
-    if (visible() && dot <= 256) stop_lanes(std::min(dot + 1, WIDTH));
+    if (visible() && dot <= 256) lanes_shifted(std::min(dot + 1, WIDTH));
 }
 
 void Ppu::wake() {
     waking = false;
     dark = true;
-    backdrop_pixel();
+    fill_backdrop();
     if (dot % 2 == 1) {
         // An attribute fetch that starts now is too late for its address, and gets the nametable's.
         const bool late = fetch_phase(dot) == 2 && !between(dot, 257, 320);
@@ -75,7 +81,7 @@ void Ppu::wake() {
 void Ppu::fade() {
     const u8 sprite = visible() && between(dot, 2, 257) ? sprite_line[dot - 2] : 0;
     if (sprite && shows(MASK_SPRITES, MASK_LEFT_SPRITES, dot)) set_pixel(shades[sprite & PIXEL_PALETTE_INDEX]);
-    else backdrop_pixel();
+    else fill_backdrop();
     if (shifts_at(dot)) shifters.shift(at_latch);
 
     if (between(dot, 1, 256) || between(dot, 321, 336)) background_fade();
@@ -110,7 +116,7 @@ void Ppu::sprite_fade() {
 }
 
 void Ppu::after_fade() {
-    backdrop_pixel();
+    fill_backdrop();
     if (!shifts_at(dot)) return;
     shifters.shift(at_latch);
     if (std::exchange(reload_pending, false)) reload();

@@ -88,7 +88,7 @@ void Ppu::step() {
         if (oam_corrupt && (mask & MASK_RENDERING)) corrupt_oam();
         render<Path::General>(dot);
         dark = false;
-    } else backdrop_pixel();
+    } else fill_backdrop();
 }
 
 void Ppu::next_line(bool skipped) {
@@ -98,9 +98,13 @@ void Ppu::next_line(bool skipped) {
         ++frame;
     }
     dot = 0;
+    line_start(skipped);
+    unsettle();
+}
+
+void Ppu::line_start(bool skipped) {
     arm_lanes(skipped);
     if (visible() && on) plan_sprites(0);
-    unsettle();
 }
 
 /// Events that fall due together keep the order in which they were scheduled.
@@ -123,7 +127,7 @@ void Ppu::apply(const Event& event) {
     switch (event.kind) {
     case WakeUp: wake_up(); break;
     case TurnOff: turn_off(); break;
-    case LatchMux: mux = with_bits(mux, event.bits, event.value); break;
+    case LatchMux: latch_mux(event.bits, event.value); break;
     case Overflow: status |= STATUS_OVERFLOW; break;
     case Read2007Ale: read_2007_ale(); break;
     case Complete2007Read: complete_2007_read(); break;
@@ -131,11 +135,7 @@ void Ppu::apply(const Event& event) {
     case Write2007: write_2007(event.value); break;
     case IncrementAfter2007: increment_after_2007(); break;
     case OamAddr: oam_addr = event.value; break;
-    case WriteOamRefreshing:
-        // The write's own increment is lost where it coincides with one of the refresh.
-        store_oam(event.value);
-        if (dot % 2 == 0) ++oam_addr;
-        break;
+    case WriteOamRefreshing: write_oam_refreshing(event.value); break;
     }
 }
 

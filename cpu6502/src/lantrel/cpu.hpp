@@ -40,7 +40,7 @@ public:
 
     CpuFields capture_state() const {
         CpuFields fields{.a = a, .x = x, .y = y, .s = s, .pc = pc, .p = p};
-        fields.capture_poll(frame);
+        fields.poll_fields(frame);
         return fields;
     }
 

@@ -9,7 +9,7 @@ namespace lantrel {
 
 /// All that there is to a processor between two steps.
 struct CpuFields {
-    void capture_poll(const Frame& frame) {
+    void poll_fields(const Frame& frame) {
         const u8 decision = frame.pending.value_or(frame.lines);
         const auto where_different = [&](u8 line) {
             return (decision ^ frame.lines) & line ? std::optional<bool>(decision & line) : std::nullopt;

@@ -88,6 +88,9 @@ void Mmc1::update_chr() {
     } else map_chr(0, 8, chr0 >> 1);
 }
 
+/// SUROM doubles its PRG with the highest CHR line.
+bool Mmc1::chr_bit_is_prg_a18() const { return b.prg.size() > INNER_PRG && !is<ResetMulticart>(); }
+
 void Mmc1::update_prg() {
     if (fixed_32k) return map_prg(0, 32, 0);
 
@@ -98,8 +101,7 @@ void Mmc1::update_prg() {
         return;
     }
 
-    // SUROM takes PRG A18 from the highest CHR line.
-    const unsigned half = b.prg.size() > INNER_PRG && !is<ResetMulticart>() ? chr0 & 0x10 : 0;
+    const unsigned half = chr_bit_is_prg_a18() ? chr0 & 0x10 : 0;
     const unsigned bank = half | (is<Huang>() ? prg_bank >> 1 & 7 : prg_bank & 0x0F);
 
     // On the first revision, bit 4 lets bit 3 through to PRG A17 for the fixed bank as well.

@@ -88,6 +88,7 @@ private:
 
     void update_timer(Event& event);
     void update_chr();
+    bool chr_bit_is_prg_a18() const;
     void update_prg();
     void update_prg_ram();
     void map_by_prg_mode(unsigned first, unsigned switched, unsigned last);

@@ -159,6 +159,10 @@ private:
     bool latched_a0 = false;
 };
 
+Built yc0309(const RomImage& image, Ticks cycle) {
+    return make<NanjingAsic>(image, cycle, image.info.prg_nvram ? Yc0309{} : Yc0309{Microwire::c93c66()});
+}
+
 } // namespace
 
 Built build(u16 mapper, const RomImage& image, Ticks cycle) {
@@ -166,7 +170,7 @@ Built build(u16 mapper, const RomImage& image, Ticks cycle) {
     case 162: return make<NanjingAsic>(image, cycle, Fs304{});
     case 163: return make<NanjingAsic>(image, cycle, Fc001{});
     case 164: return make<NanjingAsic>(image, cycle, Dongda164{});
-    case 558: return make<NanjingAsic>(image, cycle, image.info.prg_nvram ? Yc0309{} : Yc0309{Microwire::c93c66()});
+    case 558: return yc0309(image, cycle);
     default: return nullptr;
     }
 }

@@ -183,19 +183,22 @@ private:
     u8 latch = 0;
 };
 
+Built sachen_8259(const RomImage& image, Ticks cycle, u32 chr_shift) {
+    return make<SachenRegisterFile>(image, cycle, Sachen8259{chr_shift, !image.chr.empty()});
+}
+
 } // namespace
 
 Built build(u16 mapper, const RomImage& image, Ticks cycle) {
-    const bool has_chr_rom = !image.chr.empty();
     switch (mapper) {
     case 133:
     case 145:
     case 148:
     case 149: return make<SachenLatch>(image, cycle);
     case 137: return make<SachenRegisterFile>(image, cycle, Sachen8259D{});
-    case 138: return make<SachenRegisterFile>(image, cycle, Sachen8259{0, has_chr_rom});
-    case 139: return make<SachenRegisterFile>(image, cycle, Sachen8259{2, has_chr_rom});
-    case 141: return make<SachenRegisterFile>(image, cycle, Sachen8259{1, has_chr_rom});
+    case 138: return sachen_8259(image, cycle, 0);
+    case 139: return sachen_8259(image, cycle, 2);
+    case 141: return sachen_8259(image, cycle, 1);
     case 143: return make<Sachen143>(image, cycle);
     case 150:
     case 243: return make<SachenRegisterFile>(image, cycle, Ls374n{mapper == 243});

@@ -173,8 +173,8 @@ private:
         const int outer = chr_high << 8 | chr_base;
         if (chr_8k()) {
             const u8 latch_mask = submapper != 1 || chr_from_ram() ? 0 : small_chr() ? 1 : 3;
-            const int bank = with_bits(outer, latch_mask, discrete_latch);
-            for (unsigned window = 0; window < 8; ++window) map_chr_1k(window, bank * 8 + window);
+            const int bank8 = with_bits(outer, latch_mask, discrete_latch);
+            for (unsigned window = 0; window < 8; ++window) map_chr_1k(window, bank8 * 8 + window);
             return;
         }
 
@@ -188,13 +188,13 @@ private:
     }
 
     void map_chr_1k(unsigned window, u64 bank) {
-        if (!jncota) return map_page(window, bank);
+        if (!jncota) return fk_map_chr_1k(window, bank);
         if (window % 2 != 0) return;
-        map_page(window, 2 * bank);
-        map_page(window + 1, 2 * bank + 1);
+        fk_map_chr_1k(window, 2 * bank);
+        fk_map_chr_1k(window + 1, 2 * bank + 1);
     }
 
-    void map_page(unsigned window, u64 page) {
+    void fk_map_chr_1k(unsigned window, u64 page) {
         const bool ram =
             submapper <= 1 ? chr_from_ram() && !chr_8k() : ram_configured() && bit(ram_config, 2) && page < 8;
         overlay.map(b, window, ram || !has_rom, page);
@@ -410,20 +410,23 @@ public:
 
     std::optional<u8> ppu_read(u16 address, Ticks) override { return overlay.read(b, address); }
 
-    /// Writing into one of three banks tells the GAL which numbers to match, from the next bank switch on.
     void ppu_write(u16 address, u8 value, Ticks) override {
         overlay.write(b, address, value);
-        if (address >= 0x2000) return;
-        switch (banks[address >> 10]) {
+        if (address < 0x2000) waixing_gal(banks[address >> 10]);
+    }
+
+    void record(auto& r) { r(b, v, ram_mask, ram_match, overlay, banks); }
+
+private:
+    /// Writing into one of three banks tells the GAL which numbers to match, from the next bank switch on.
+    void waixing_gal(u64 written_bank) {
+        switch (written_bank) {
         case 0x88: return match(0xFC, 0x4C);
         case 0xC2: return match(0xFE, 0x7C);
         case 0xC8: return match(0xFE, 0x04);
         }
     }
 
-    void record(auto& r) { r(b, v, ram_mask, ram_match, overlay, banks); }
-
-private:
     void match(u64 mask, u64 pattern) {
         ram_mask = mask;
         ram_match = pattern;

@@ -54,6 +54,18 @@ std::vector<Block> parse(ByteSpan side, Form form) {
     return found;
 }
 
+std::vector<Block> qd_blocks(ByteSpan side) { return parse(side, Form::Qd); }
+
+/// Blank sides are dropped, and a short last one is filled up with zeros.
+std::vector<Bytes> split_sides(ByteSpan image, u64 side_length) {
+    std::vector<Bytes> sides;
+    for (ByteSpan rest = after(is_fds(image) ? HEADER : 0, image); !rest.empty(); rest = after(side_length, rest)) {
+        const ByteSpan piece = at_most(side_length, rest);
+        if (!all_zero(piece)) std::ranges::copy(piece, sides.emplace_back(side_length).begin());
+    }
+    return sides;
+}
+
 } // namespace
 
 bool is_fds(ByteSpan image) { return as_text(image).starts_with("FDS\x1A"); }
@@ -67,16 +79,10 @@ bool is_disk_image(ByteSpan file) {
 }
 
 std::vector<Bytes> disk_sides(ByteSpan image) {
-    const Form form = is_qd(image) ? Form::Qd : Form::Fds;
-    const u64 side_length = form == Form::Qd ? QD_SIDE : FDS_SIDE;
+    const bool qd = is_qd(image);
     std::vector<Bytes> tracks;
-    for (ByteSpan rest = after(is_fds(image) ? HEADER : 0, image); !rest.empty(); rest = after(side_length, rest)) {
-        const ByteSpan piece = at_most(side_length, rest);
-        if (all_zero(piece)) continue;
-        Bytes side(side_length);
-        std::ranges::copy(piece, side.begin());
-        tracks.push_back(raw(parse(side, form)));
-    }
+    for (const Bytes& side : split_sides(image, qd ? QD_SIDE : FDS_SIDE))
+        tracks.push_back(qd ? raw(qd_blocks(side)) : raw_side(side));
     return tracks;
 }
 
