@@ -51,6 +51,12 @@ constexpr T with_bits(T word, u64 mask, u64 value) {
 constexpr u16 with_low_byte(u16 word, u8 value) { return with_bits(word, 0x00FF, value); }
 constexpr u16 with_high_byte(u16 word, u8 value) { return with_bits(word, 0xFF00, value << 8); }
 
+/// `word` with its nibble number `index` taken from the low four bits of `value`.
+template <class T>
+constexpr T with_nibble(T word, unsigned index, u8 value) {
+    return with_bits(word, 0x0F << 4 * index, value << 4 * index);
+}
+
 /// `value` as it arrives over two crossed lines.
 template <class T>
 constexpr T swap_bits(T value, unsigned a, unsigned b) {

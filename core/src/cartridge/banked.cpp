@@ -31,8 +31,31 @@ void Banked::map_prg_16_16(i64 low_bank, i64 high_bank) {
     map_prg(2, 16, high_bank);
 }
 
+void Banked::map_last_prg(unsigned size_kib, unsigned count) {
+    for (unsigned back = 1; back <= count; ++back)
+        map_prg(4 - back * size_kib / 8, size_kib, prg_banks(size_kib) - back);
+}
+
+void Banked::map_nrom(i64 bank_16k, bool whole_32k) {
+    if (whole_32k) map_prg(0, 32, bank_16k >> 1);
+    else map_prg_16_16(bank_16k, bank_16k);
+}
+
 void Banked::map_chr(unsigned first, unsigned count, i64 bank) {
     for (unsigned i = 0; i < count; ++i) chr_offsets[first + i] = chr.wrap((bank * count + i) * KiB);
+}
+
+void Banked::map_whole(i64 prg_32k, i64 chr_8k) {
+    map_prg(0, 32, prg_32k);
+    map_chr(0, 8, chr_8k);
+}
+
+void Banked::fit_prg_ram(u64 size) { prg_ram = Memory(std::max(prg_ram.size(), size)); }
+
+void Banked::fit_open_prg_ram() {
+    fit_prg_ram(8 * KiB);
+    prg_ram_mask = 0x1FFF;
+    prg_ram_enabled = true;
 }
 
 void Banked::write_prg_ram(u16 address, u8 value) {
@@ -45,9 +68,9 @@ void Banked::base_ppu_write(u16 address, u8 value) {
     } else if (four_screen) vram.write(address & 0xFFF, value);
 }
 
-std::optional<Bytes> Banked::base_battery_ram() const {
+std::optional<Bytes> Banked::battery_backed(const Memory& memory) const {
     if (!battery) return std::nullopt;
-    return prg_ram.to_bytes();
+    return memory.to_bytes();
 }
 
 template <class R>

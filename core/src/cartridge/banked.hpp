@@ -21,6 +21,12 @@ constexpr Mirroring two_bit_mirroring(unsigned value) {
     return bit(value, 1) ? single_screen(bit(value, 0)) : horizontal_if(bit(value, 0));
 }
 
+constexpr bool in_5000_page(u16 address) { return (address & 0xF000) == 0x5000; }
+constexpr bool in_ram_window(u16 address) { return (address & 0xE000) == 0x6000; }
+
+/// $4100 and its mirrors below the PRG RAM.
+constexpr bool is_4100(u16 address) { return (address & 0xE100) == 0x4100; }
+
 /// A cartridge's memories and the windows through which the console sees them: four of 8 KiB over PRG from $8000,
 /// one over PRG RAM at $6000, and eight of 1 KiB over CHR. A board moves the windows when a register is written,
 /// so that an access costs one addition.
@@ -31,8 +37,17 @@ struct Banked {
     void map_prg(unsigned window, unsigned size_kib, i64 bank);
     void map_prg_16_16(i64 low_bank, i64 high_bank);
 
+    /// Shows the last `count` banks of that size at the top of the address space, where the vectors are.
+    void map_last_prg(unsigned size_kib, unsigned count = 1);
+
+    /// A game without a mapper: 16 KiB in both halves, or 32 KiB with the processor's A14 as the lowest bank line.
+    void map_nrom(i64 bank_16k, bool whole_32k);
+
     /// Shows `bank`, counted in units of `count` KiB, in `count` windows from `first` on.
     void map_chr(unsigned first, unsigned count, i64 bank);
+
+    /// Switches all of the PRG and all of the CHR at once.
+    void map_whole(i64 prg_32k, i64 chr_8k);
 
     void set_mirroring(Mirroring arrangement) { mirroring = arrangement; }
 
@@ -41,6 +56,15 @@ struct Banked {
         chr = Memory(size);
         chr_writable = true;
     }
+
+    /// For a board that carries at least this much PRG RAM, whatever the header says. The RAM starts out zeroed.
+    void fit_prg_ram(u64 size);
+
+    /// The same, for 8 KiB or more of RAM that fills its window and answers from power-on.
+    void fit_open_prg_ram();
+
+    /// A chip's RAM enable, which opens nothing where no RAM is fitted.
+    void enable_prg_ram(bool enabled) { prg_ram_enabled = enabled && !prg_ram.empty(); }
 
     /// How many whole banks of that size the PRG holds.
     i64 prg_banks(unsigned size_kib) const { return prg.size() / (size_kib * KiB); }
@@ -67,7 +91,7 @@ struct Banked {
     }
 
     void base_cpu_write(u16 address, u8 value) {
-        if ((address & 0xE000) == 0x6000) write_prg_ram(address, value);
+        if (in_ram_window(address)) write_prg_ram(address, value);
     }
 
     std::optional<u8> base_ppu_read(u16 address) const {
@@ -87,7 +111,10 @@ struct Banked {
         }
     }
 
-    std::optional<Bytes> base_battery_ram() const;
+    std::optional<Bytes> base_battery_ram() const { return battery_backed(prg_ram); }
+
+    /// The bytes of `memory`, if the cartridge has a battery to keep them.
+    std::optional<Bytes> battery_backed(const Memory& memory) const;
 
     template <class R>
     void record(R& r);

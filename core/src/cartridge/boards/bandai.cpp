@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cartridge/boards/discrete.hpp"
 #include "cartridge/eeprom.hpp"
 
 namespace trevane::cartridge::bandai {
@@ -34,7 +35,7 @@ public:
         : Saved(image, cycle), kind(kind), lz93d50(kind != Kind::Plain || image.info.submapper == 5),
           ports_low(!lz93d50), ports_high(lz93d50 || image.info.submapper != 4),
           eeproms(eeproms_for(kind, image.info)) {
-        b.map_prg(2, 16, b.prg_banks(16) - 1);
+        b.map_last_prg(16);
         if (kind == Kind::Wram || kind == Kind::Datach) b.map_chr(0, 8, 0);
         if (kind == Kind::Wram) map_prg_ram_board();
     }
@@ -104,7 +105,7 @@ private:
         case 11: count = with_low_byte(count, value); break;
         case 12: count = with_high_byte(count, value); break;
         case 13:
-            if (kind == Kind::Wram) b.prg_ram_enabled = bit(value, 5) && !b.prg_ram.empty();
+            if (kind == Kind::Wram) b.enable_prg_ram(bit(value, 5));
             else if (lz93d50 || !eeproms.empty()) clock_eeproms(value);
             break;
         }
@@ -150,46 +151,38 @@ private:
 };
 
 /// Mappers 70 and 152: a latch for 16 KiB of PRG and 8 KiB of CHR. On 152 its top bit picks the nametable page.
-class Bandai74161 final : public Saved<Bandai74161> {
+class Bandai74161 final : public discrete::Latched<Bandai74161> {
 public:
     Bandai74161(const RomImage& image, Ticks cycle, bool single_screen)
-        : Saved(image, cycle), single_screen(single_screen) {
-        b.map_prg(2, 16, b.prg_banks(16) - 1);
+        : Latched(image, cycle), single_screen(single_screen) {
+        b.map_last_prg(16);
         latch(0);
     }
 
-    void cpu_write(u16 address, u8 value, Ticks) override {
-        if (address < 0x8000) b.base_cpu_write(address, value);
-        else latch(b.bus_conflict(address, value));
-    }
-
-    void record(auto& r) { r(b, fixed(single_screen)); }
-
-private:
     void latch(u8 value) {
         b.map_chr(0, 8, value & 0x0F);
         b.map_prg(0, 16, value >> 4 & (single_screen ? 7 : 15));
         if (single_screen) b.set_mirroring(cartridge::single_screen(bit(value, 7)));
     }
 
+    void record(auto& r) { r(b, fixed(single_screen)); }
+
+private:
     bool single_screen;
 };
 
 /// Mapper 96: the Oeka Kids drawing games. Each nametable fetch leaves its A8 and A9 in a latch that banks the
 /// first pattern table, so that every tile on the screen has a pattern of its own.
-class OekaKids final : public Saved<OekaKids> {
+class OekaKids final : public discrete::Latched<OekaKids> {
 public:
-    OekaKids(const RomImage& image, Ticks cycle) : Saved(image, cycle) {
+    OekaKids(const RomImage& image, Ticks cycle) : Latched(image, cycle) {
         b.replace_chr_with_ram(32 * KiB);
-        b.map_prg(0, 32, 0);
         map_chr();
     }
 
     bool watches_ppu_address() const override { return true; }
 
-    void cpu_write(u16 address, u8 value, Ticks) override {
-        if (address < 0x8000) return b.base_cpu_write(address, value);
-        value = b.bus_conflict(address, value);
+    void latch(u8 value) {
         b.map_prg(0, 32, value & 3);
         outer = bit(value, 2);
         map_chr();
@@ -227,7 +220,7 @@ public:
     }
 
     CpuRead cpu_read(u16 address, Ticks) override {
-        if ((address & 0xE000) == 0x6000) return IDLE_MICROPHONE;
+        if (in_ram_window(address)) return IDLE_MICROPHONE;
         if (address < 0xC000 && from_expansion && !has_expansion) return std::nullopt;
         return b.base_cpu_read(address);
     }

@@ -1,7 +1,5 @@
 #include "cartridge/boards/conversions.hpp"
 
-#include <algorithm>
-
 namespace trevane::cartridge::conversions {
 namespace {
 
@@ -102,9 +100,7 @@ private:
 /// Mapper 415: a data latch for the bank at $6000 and the mirroring.
 class Board0353 final : public Conversion<Board0353> {
 public:
-    Board0353(const RomImage& image, Ticks cycle) : Conversion(image, cycle) {
-        b.map_prg(0, 32, b.prg_banks(32) - 1);
-    }
+    Board0353(const RomImage& image, Ticks cycle) : Conversion(image, cycle) { b.map_last_prg(32); }
 
     void cpu_write(u16 address, u8 value, Ticks) override {
         if (address < 0x8000) return b.base_cpu_write(address, value);
@@ -117,7 +113,7 @@ public:
 class Lh42 final : public Saved<Lh42> {
 public:
     Lh42(const RomImage& image, Ticks cycle, u16 mapper) : Saved(image, cycle), mirror_bit(mapper == 557 ? 5 : 0) {
-        b.map_prg(2, 16, b.prg_banks(16) - 1);
+        b.map_last_prg(16);
         b.map_chr(0, 8, 0);
     }
 
@@ -144,7 +140,7 @@ class Lh53 final : public Conversion<Lh53> {
 public:
     Lh53(const RomImage& image, Ticks cycle) : Conversion(image, cycle) {
         b.prg_ram = Memory(8 * KiB);
-        b.map_prg(0, 32, b.prg_banks(32) - 1);
+        b.map_last_prg(32);
     }
 
     CpuRead cpu_read(u16 address, Ticks time) override {
@@ -245,9 +241,7 @@ private:
 class Ctc15 final : public Saved<Ctc15> {
 public:
     Ctc15(const RomImage& image, Ticks cycle) : Saved(image, cycle) {
-        b.prg_ram = Memory(std::max(b.prg_ram.size(), 8 * KiB));
-        b.prg_ram_enabled = true;
-        b.prg_ram_mask = 0x1FFF;
+        b.fit_open_prg_ram();
         b.set_mirroring(Mirroring::Horizontal);
         b.map_prg_16_16(7, 3);
         b.map_chr(0, 8, 0);

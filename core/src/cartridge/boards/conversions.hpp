@@ -20,7 +20,7 @@ public:
     Conversion(const RomImage& image, Ticks cycle) : Saved<Board>(image, cycle) { b.map_chr(0, 8, 0); }
 
     CpuRead cpu_read(u16 address, Ticks) override {
-        if ((address & 0xE000) == 0x6000) return read_rom(b, 8, bank6000, address);
+        if (in_ram_window(address)) return read_rom(b, 8, bank6000, address);
         return b.base_cpu_read(address);
     }
 

@@ -1,7 +1,5 @@
 #include "cartridge/boards/cony.hpp"
 
-#include <algorithm>
-
 namespace trevane::cartridge::cony {
 namespace {
 
@@ -13,7 +11,7 @@ public:
         : Saved(image, cycle), remapped(image.info.mapper == 264), submapper(remapped ? 0 : image.info.submapper),
           two_kib_chr(remapped || submapper == 1), inner(remapped || submapper == 3 ? 7 : 15),
           nvram(submapper == 2) {
-        if (nvram) b.prg_ram = Memory(std::max(b.prg_ram.size(), 32 * KiB));
+        if (nvram) b.fit_prg_ram(32 * KiB);
         b.prg_ram_enabled = false;
         update();
     }
@@ -29,7 +27,7 @@ public:
             if (rom_at_6000()) return b.read_prg_bank(8, bank_8k(prg_regs[3]), address);
         } else if (address >= 0x5000) {
             if (bit(chip_address(address), 8)) return scratch[address & 3];
-            return partly_driven(0, 0xFC); // jumpers
+            return partly_driven(0, 0xFC); // Jumpers.
         }
         return std::nullopt;
     }

@@ -5,11 +5,6 @@
 namespace trevane::cartridge::discrete {
 namespace {
 
-void nrom_layout(Banked& b) {
-    b.map_prg(0, 32, 0);
-    b.map_chr(0, 8, 0);
-}
-
 void uxrom_layout(Banked& b) {
     b.map_prg_16_16(0, b.prg_banks(16) - 1);
     b.map_chr(0, 8, 0);
@@ -18,30 +13,10 @@ void uxrom_layout(Banked& b) {
 /// For the boards that were made both with and without a gate that keeps the ROM off the bus during a write.
 bool declares_bus_conflicts(const RomImage& image) { return image.info.submapper == 2; }
 
-/// A `Board` whose `latch` takes every write to the ROM.
-template <class Board>
-class Latched : public Saved<Board> {
-public:
-    using Saved<Board>::b;
-
-    Latched(const RomImage& image, Ticks cycle, bool conflicts = true)
-        : Saved<Board>(image, cycle), bus_conflicts(conflicts) {
-        nrom_layout(b);
-    }
-
-    void cpu_write(u16 address, u8 value, Ticks) override {
-        if (address < 0x8000) b.base_cpu_write(address, value);
-        else this->self().latch(bus_conflicts ? b.bus_conflict(address, value) : value);
-    }
-
-protected:
-    bool bus_conflicts;
-};
-
 /// Mapper 0: the ROMs are wired straight to the connector.
 class Nrom final : public Saved<Nrom> {
 public:
-    Nrom(const RomImage& image, Ticks cycle) : Saved(image, cycle) { nrom_layout(b); }
+    Nrom(const RomImage& image, Ticks cycle) : Saved(image, cycle) { b.map_whole(0, 0); }
 };
 
 /// Mappers 2 and 517: 16 KiB switched at $8000, the last 16 KiB fixed.
@@ -128,7 +103,7 @@ public:
     }
 
     void cpu_write(u16 address, u8 value, Ticks time) override {
-        if (outer && (address & 0xF000) == 0x5000) select(value, inner);
+        if (outer && in_5000_page(address)) select(value, inner);
         else Latched::cpu_write(address, value, time);
     }
 
@@ -162,10 +137,7 @@ class GxRom final : public Latched<GxRom> {
 public:
     using Latched::Latched;
 
-    void latch(u8 value) {
-        b.map_prg(0, 32, value >> 4 & 3);
-        b.map_chr(0, 8, value & 3);
-    }
+    void latch(u8 value) { b.map_whole(value >> 4 & 3, value & 3); }
 };
 
 /// Mapper 13: 16 KiB of CHR RAM, switched in the second pattern table.
@@ -182,7 +154,7 @@ public:
 /// Mapper 34.1: three latches that listen in on the last bytes of the PRG RAM.
 class Nina001 final : public Saved<Nina001> {
 public:
-    Nina001(const RomImage& image, Ticks cycle) : Saved(image, cycle) { nrom_layout(b); }
+    Nina001(const RomImage& image, Ticks cycle) : Saved(image, cycle) { b.map_whole(0, 0); }
 
     void cpu_write(u16 address, u8 value, Ticks) override {
         b.base_cpu_write(address, value);
@@ -197,17 +169,17 @@ public:
 /// Mapper 87: a CHR latch at $6000 with its two lines crossed.
 class J87 final : public Saved<J87> {
 public:
-    J87(const RomImage& image, Ticks cycle) : Saved(image, cycle) { nrom_layout(b); }
+    J87(const RomImage& image, Ticks cycle) : Saved(image, cycle) { b.map_whole(0, 0); }
 
     void cpu_write(u16 address, u8 value, Ticks) override {
-        if ((address & 0xE000) == 0x6000) b.map_chr(0, 8, reversed_bits(value, 2));
+        if (in_ram_window(address)) b.map_chr(0, 8, reversed_bits(value, 2));
     }
 };
 
 /// Mapper 170: no banks, only one bit of copy protection that goes in on D6 and comes back on D7.
 class Fujiya170 final : public Saved<Fujiya170> {
 public:
-    Fujiya170(const RomImage& image, Ticks cycle) : Saved(image, cycle) { nrom_layout(b); }
+    Fujiya170(const RomImage& image, Ticks cycle) : Saved(image, cycle) { b.map_whole(0, 0); }
 
     CpuRead cpu_read(u16 address, Ticks) override {
         if (address == 0x7777 || address == 0x7001) return partly_driven(latch, 0x7F);

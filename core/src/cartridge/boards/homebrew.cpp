@@ -1,5 +1,6 @@
 #include "cartridge/boards/homebrew.hpp"
 
+#include "cartridge/boards/discrete.hpp"
 #include "cartridge/boards/mmc3/core.hpp"
 #include "cartridge/flash.hpp"
 
@@ -15,7 +16,7 @@ public:
     }
 
     void cpu_write(u16 address, u8 value, Ticks) override {
-        if ((address & 0xF000) == 0x5000) select = value & 0x81;
+        if (in_5000_page(address)) select = value & 0x81;
         if (address < 0x8000) return b.base_cpu_write(address, value);
 
         const unsigned index = bit(select, 7) << 1 | bit(select, 0);
@@ -49,16 +50,15 @@ private:
 };
 
 /// Mapper 29: RET-CUFROM, one latch for 16 KiB of PRG and 8 KiB of CHR RAM.
-class SealieRet final : public Saved<SealieRet> {
+class SealieRet final : public discrete::Latched<SealieRet> {
 public:
-    SealieRet(const RomImage& image, Ticks cycle) : Saved(image, cycle) {
+    SealieRet(const RomImage& image, Ticks cycle) : Latched(image, cycle, false) {
         b.replace_chr_with_ram(32 * KiB);
         b.map_prg_16_16(0, b.prg_banks(16) - 1);
         b.map_chr(0, 8, 0);
     }
 
-    void cpu_write(u16 address, u8 value, Ticks) override {
-        if (address < 0x8000) return b.base_cpu_write(address, value);
+    void latch(u8 value) {
         b.map_prg(0, 16, value >> 2 & 7);
         b.map_chr(0, 8, value & 3);
     }
@@ -78,7 +78,7 @@ public:
     }
 
     void cpu_write(u16 address, u8 value, Ticks) override {
-        if ((address & 0xF000) == 0x5000) map(address & 7, value);
+        if (in_5000_page(address)) map(address & 7, value);
         else b.base_cpu_write(address, value);
     }
 
@@ -170,8 +170,7 @@ private:
 
     void latch(u8 value) {
         register_ = value;
-        b.map_prg(0, 32, value & 0x0F);
-        b.map_chr(0, 8, bit(value, 4));
+        b.map_whole(value & 0x0F, bit(value, 4));
         nametables = nametables_for(value);
     }
 

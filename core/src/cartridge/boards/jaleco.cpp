@@ -1,5 +1,7 @@
 #include "cartridge/boards/jaleco.hpp"
 
+#include "cartridge/boards/discrete.hpp"
+
 namespace trevane::cartridge::jaleco {
 namespace {
 
@@ -8,7 +10,7 @@ class Ss88006 final : public Saved<Ss88006> {
 public:
     Ss88006(const RomImage& image, Ticks cycle) : Saved(image, cycle) {
         b.prg_ram_enabled = false;
-        b.map_prg(3, 8, b.prg_banks(8) - 1);
+        b.map_last_prg(8);
     }
 
     bool counts_m2() const override { return true; }
@@ -35,16 +37,13 @@ public:
 
 private:
     void write_bank_nibble(u16 address, u8 value) {
-        const auto merge = [=](u8& bank) {
-            const unsigned shift = bit(address, 0) ? 4 : 0;
-            return bank = with_bits(bank, 0x0F << shift, value << shift);
-        };
+        const auto merge = [=](u8& bank) { return bank = with_nibble(bank, bit(address, 0), value); };
         // Two registers to each 4 KiB: three for PRG, the RAM control, then eight for CHR.
         const unsigned index = 2 * (address >> 12 & 7) + bit(address, 1);
         if (index < 3) b.map_prg(index, 8, merge(prg_registers[index]));
         else if (index > 3) b.map_chr(index - 4, 1, merge(chr_registers[index - 4]));
         else if (!bit(address, 0)) {
-            b.prg_ram_enabled = bit(value, 0) && !b.prg_ram.empty();
+            b.enable_prg_ram(bit(value, 0));
             b.prg_ram_writable = bit(value, 1);
         }
     }
@@ -100,30 +99,25 @@ private:
 };
 
 /// Mapper 78: the JF-16, whose latch picks a nametable page, and Irem's variant, where it picks the mirroring.
-class Jf16 final : public Saved<Jf16> {
+class Jf16 final : public discrete::Latched<Jf16> {
 public:
-    Jf16(const RomImage& image, Ticks cycle) : Saved(image, cycle) {
+    Jf16(const RomImage& image, Ticks cycle) : Latched(image, cycle) {
         // Images without a submapper mark the variant with the four-screen flag. Neither board has the RAM for it.
         hv_mirroring = image.info.submapper == 0 ? b.four_screen : image.info.submapper == 3;
         b.four_screen = false;
-        b.map_prg(2, 16, b.prg_banks(16) - 1);
+        b.map_last_prg(16);
         latch(0);
     }
 
-    void cpu_write(u16 address, u8 value, Ticks) override {
-        if (address < 0x8000) b.base_cpu_write(address, value);
-        else latch(b.bus_conflict(address, value));
-    }
-
-    void record(auto& r) { r(b, fixed(hv_mirroring)); }
-
-private:
     void latch(u8 value) {
         b.map_prg(0, 16, value & 7);
         b.map_chr(0, 8, value >> 4);
         b.set_mirroring(hv_mirroring ? vertical_if(bit(value, 3)) : single_screen(bit(value, 3)));
     }
 
+    void record(auto& r) { r(b, fixed(hv_mirroring)); }
+
+private:
     bool hv_mirroring;
 };
 
@@ -140,10 +134,7 @@ public:
     }
 
 private:
-    void latch(u8 value) {
-        b.map_prg(0, 32, value >> 4 & 3);
-        b.map_chr(0, 8, bit(value, 6) << 2 | (value & 3));
-    }
+    void latch(u8 value) { b.map_whole(value >> 4 & 3, bit(value, 6) << 2 | (value & 3)); }
 };
 
 /// Mapper 140: the JF-11 and JF-14, GxROM with its latch moved to $6000.
@@ -155,14 +146,11 @@ public:
     }
 
     void cpu_write(u16 address, u8 value, Ticks) override {
-        if ((address & 0xE000) == 0x6000) latch(value);
+        if (in_ram_window(address)) latch(value);
     }
 
 private:
-    void latch(u8 value) {
-        b.map_prg(0, 32, value >> 4 & 3);
-        b.map_chr(0, 8, value & 0x0F);
-    }
+    void latch(u8 value) { b.map_whole(value >> 4 & 3, value & 0x0F); }
 };
 
 } // namespace

@@ -103,7 +103,7 @@ public:
 
     CpuRead cpu_read(u16 address, Ticks) override {
         if (address >= 0x8000) return b.base_cpu_read(address);
-        if (address == 0x5000 || address == 0x5400 || address == 0x5C00) return partly_driven(0, 0x3F); // jumpers
+        if (address == 0x5000 || address == 0x5400 || address == 0x5C00) return partly_driven(0, 0x3F); // Jumpers.
         if ((address & 0xF800) == 0x5800) return jy.read_arithmetic(address);
         if (address >= 0x6000 && jy.rom_bank_6000) return b.read_prg_bank(8, *jy.rom_bank_6000, address);
         return b.base_cpu_read(address);

@@ -14,7 +14,7 @@ class Vrc1 final : public Saved<Vrc1> {
 public:
     Vrc1(const RomImage& image, Ticks cycle) : Saved(image, cycle) {
         b.prg_ram_enabled = false;
-        b.map_prg(3, 8, b.prg_banks(8) - 1);
+        b.map_last_prg(8);
         set_chr_bits(0, 0x1F, 0);
         set_chr_bits(1, 0x1F, 0);
     }
@@ -49,7 +49,7 @@ private:
 class Vrc3 final : public Saved<Vrc3> {
 public:
     Vrc3(const RomImage& image, Ticks cycle) : Saved(image, cycle) {
-        b.map_prg(2, 16, b.prg_banks(16) - 1);
+        b.map_last_prg(16);
         b.map_chr(0, 8, 0);
     }
 
@@ -58,11 +58,7 @@ public:
         case 0x8000:
         case 0x9000:
         case 0xA000:
-        case 0xB000: {
-            const unsigned shift = 4 * (address >> 12 & 3);
-            reload = with_bits(reload, 0x0F << shift, value << shift);
-            break;
-        }
+        case 0xB000: reload = with_nibble(reload, address >> 12 & 3, value); break;
         case 0xC000:
             control = value & 7;
             if (control & ENABLE) counter = reload;

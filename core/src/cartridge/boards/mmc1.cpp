@@ -111,7 +111,7 @@ void Mmc1::update_prg() {
 
 void Mmc1::update_prg_ram() {
     b.prg_ram_offset = (chr0 >> ram_bank_shift & ram_bank_mask) * 8 * KiB;
-    b.prg_ram_enabled = !b.prg_ram.empty() && (is<Mmc1A>() || !bit(prg_bank, 4)) && !(snrom && bit(chr0, 4));
+    b.enable_prg_ram((is<Mmc1A>() || !bit(prg_bank, 4)) && !(snrom && bit(chr0, 4)));
 }
 
 /// Lays out three 16 KiB banks: the first and last, of which the mode may fix one, and the one that is switched.

@@ -9,8 +9,7 @@ class Mmc2 final : public Saved<Mmc2> {
 public:
     static Mmc2 mmc2(const RomImage& image, Ticks cycle) {
         Mmc2 board(image, cycle, 8, 1);
-        for (unsigned window = 1; window < 4; ++window)
-            board.b.map_prg(window, 8, board.b.prg_banks(8) - 4 + window);
+        board.b.map_last_prg(8, 3);
         return board;
     }
 

@@ -1,7 +1,5 @@
 #include "cartridge/boards/mmc3.hpp"
 
-#include <algorithm>
-
 #include "cartridge/boards/mmc3/core.hpp"
 
 namespace trevane::cartridge::mmc3 {
@@ -138,7 +136,7 @@ private:
 class Event2 final : public Mmc3Like<Event2> {
 public:
     Event2(const RomImage& image, Ticks cycle) : Mmc3Like(image, cycle), tq(b) {
-        b.prg_ram = Memory(std::max(b.prg_ram.size(), 16 * KiB));
+        b.fit_prg_ram(16 * KiB);
         b.prg_ram_mask = 0x1FFF;
         update();
     }

@@ -118,8 +118,8 @@ private:
         current().prg_ram = prg_ram;
 
         if (chip()) return chip()->refresh();
-        b.map_prg(0, 32, (mode_register & 3) << 3 | (outer >> 1 & (bit(outer, 4) ? 3 : 7)));
-        b.map_chr(0, 8, host(MMC3).hsk007_high_chr() * 32);
+        b.map_whole((mode_register & 3) << 3 | (outer >> 1 & (bit(outer, 4) ? 3 : 7)),
+                    host(MMC3).hsk007_high_chr() * 32);
     }
 
     u8 submapper;
@@ -276,7 +276,7 @@ public:
     const Asic* in_charge() const { return selected == 3 ? &vrc4 : selected == 2 ? &mmc1 : &mmc3; }
 
     void cpu_write(u16 address, u8 value, Ticks time) override {
-        if ((address & 0xF000) == 0x5000 && (address & 3) != 3) {
+        if (in_5000_page(address) && (address & 3) != 3) {
             registers[address & 3] = value;
             select();
         } else if (address == DISK_CONTROL && bit(registers[2], 4))

@@ -34,7 +34,7 @@ struct Yc0309 {
 
 using Variant = std::variant<Fc001, Fs304, Dongda164, Yc0309>;
 
-constexpr u8 swap_d0_d1(u8 value) { return with_bits(value, 3, reversed_bits(value, 2)); }
+constexpr u8 swap_d0_d1(u8 value) { return swap_bits(value, 0, 1); }
 
 /// Four registers at $5000, $5100, $5200 and $5300 over a large PRG ROM and 8 KiB of CHR RAM.
 class NanjingAsic final : public Saved<NanjingAsic> {
@@ -43,7 +43,7 @@ public:
         : Saved(image, cycle), variant(variant) {
         b.replace_chr_with_ram(std::max(b.chr.size(), 8 * KiB));
         b.map_chr(0, 8, 0);
-        b.prg_ram = Memory(std::max(b.prg_ram.size(), 8 * KiB));
+        b.fit_prg_ram(8 * KiB);
         if (eeprom()) b.battery = true;
         update();
     }
@@ -59,7 +59,7 @@ public:
     }
 
     void cpu_write(u16 address, u8 value, Ticks) override {
-        if ((address & 0xF000) != 0x5000) return b.base_cpu_write(address, value);
+        if (!in_5000_page(address)) return b.base_cpu_write(address, value);
         std::visit([&](auto& chip) { this->write(chip, address, value); }, variant);
     }
 

@@ -160,8 +160,7 @@ namespace {
 class Block355 final : public Saved<Block355> {
 public:
     Block355(const RomImage& image, Ticks cycle) : Saved(image, cycle), pic(image.misc.view()) {
-        b.map_prg(0, 32, 0);
-        b.map_chr(0, 8, 0);
+        b.map_whole(0, 0);
     }
 
     bool snoops_cpu_reads() const override { return true; }

@@ -109,40 +109,34 @@ private:
 /// Mappers 133 and 145: a latch at $4100. Mappers 148 and 149: one over the ROM, with bus conflicts.
 class SachenLatch final : public Saved<SachenLatch> {
 public:
-    SachenLatch(const RomImage& image, Ticks cycle) : Saved(image, cycle), kind(image.info.mapper) { map(0, 0); }
+    SachenLatch(const RomImage& image, Ticks cycle) : Saved(image, cycle), kind(image.info.mapper) {
+        b.map_whole(0, 0);
+    }
 
     void cpu_write(u16 address, u8 value, Ticks) override {
         const bool over_rom = kind == 148 || kind == 149;
-        if (over_rom ? address < 0x8000 : (address & 0xE100) != 0x4100) return b.base_cpu_write(address, value);
+        if (over_rom ? address < 0x8000 : !is_4100(address)) return b.base_cpu_write(address, value);
         if (over_rom) value = b.bus_conflict(address, value);
         switch (kind) {
-        case 133: return map(bit(value, 2), value & 3);
-        case 148: return map(bit(value, 3), value & 7);
-        default: return map(0, value >> 7);
+        case 133: return b.map_whole(bit(value, 2), value & 3);
+        case 148: return b.map_whole(bit(value, 3), value & 7);
+        default: return b.map_whole(0, value >> 7);
         }
     }
 
     void record(auto& r) { r(b, fixed(kind)); }
 
 private:
-    void map(unsigned prg_bank, unsigned chr_bank) {
-        b.map_prg(0, 32, prg_bank);
-        b.map_chr(0, 8, chr_bank);
-    }
-
     u16 kind;
 };
 
 /// Mapper 143: NROM, and a port that answers with its own address inverted.
 class Sachen143 final : public Saved<Sachen143> {
 public:
-    Sachen143(const RomImage& image, Ticks cycle) : Saved(image, cycle) {
-        b.map_prg(0, 32, 0);
-        b.map_chr(0, 8, 0);
-    }
+    Sachen143(const RomImage& image, Ticks cycle) : Saved(image, cycle) { b.map_whole(0, 0); }
 
     CpuRead cpu_read(u16 address, Ticks) override {
-        if ((address & 0xE100) == 0x4100) return partly_driven(~address & 0x3F, 0xC0);
+        if (is_4100(address)) return partly_driven(~address & 0x3F, 0xC0);
         return b.base_cpu_read(address);
     }
 };
@@ -150,10 +144,7 @@ public:
 /// Mapper 553: NROM whose lower half reads as a constant.
 class Sachen3013 final : public Saved<Sachen3013> {
 public:
-    Sachen3013(const RomImage& image, Ticks cycle) : Saved(image, cycle) {
-        b.map_prg(0, 32, 0);
-        b.map_chr(0, 8, 0);
-    }
+    Sachen3013(const RomImage& image, Ticks cycle) : Saved(image, cycle) { b.map_whole(0, 0); }
 
     CpuRead cpu_read(u16 address, Ticks) override {
         if ((address & 0xC000) == 0x8000) return 0x3A;

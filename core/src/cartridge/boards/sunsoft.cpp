@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "cartridge/boards/discrete.hpp"
+
 namespace trevane::cartridge::sunsoft {
 namespace {
 
@@ -14,7 +16,7 @@ public:
     }
 
     void cpu_write(u16 address, u8 value, Ticks) override {
-        if ((address & 0xE000) == 0x6000) latch(value);
+        if (in_ram_window(address)) latch(value);
     }
 
 private:
@@ -25,17 +27,15 @@ private:
 };
 
 /// Mappers 89 and 93: the Sunsoft-2 latch. On 93's board, the Sunsoft-3R, it only switches the CHR RAM on and off.
-class Sunsoft2 final : public Saved<Sunsoft2> {
+class Sunsoft2 final : public discrete::Latched<Sunsoft2> {
 public:
-    Sunsoft2(const RomImage& image, Ticks cycle, bool sunsoft_3r) : Saved(image, cycle), sunsoft_3r(sunsoft_3r) {
+    Sunsoft2(const RomImage& image, Ticks cycle, bool sunsoft_3r) : Latched(image, cycle), sunsoft_3r(sunsoft_3r) {
         b.map_prg_16_16(0, b.prg_banks(16) - 1);
         b.map_chr(0, 8, 0);
         if (!sunsoft_3r) b.set_mirroring(Mirroring::SingleLower);
     }
 
-    void cpu_write(u16 address, u8 value, Ticks) override {
-        if (address < 0x8000) return b.base_cpu_write(address, value);
-        value = b.bus_conflict(address, value);
+    void latch(u8 value) {
         b.map_prg(0, 16, value >> 4 & 7);
         if (sunsoft_3r) chr_enabled = bit(value, 0);
         else {
@@ -63,7 +63,7 @@ private:
 /// Mapper 67: the Sunsoft-3, with 2 KiB CHR banks and a one-shot cycle counter.
 class Sunsoft3 final : public Saved<Sunsoft3> {
 public:
-    Sunsoft3(const RomImage& image, Ticks cycle) : Saved(image, cycle) { b.map_prg(2, 16, b.prg_banks(16) - 1); }
+    Sunsoft3(const RomImage& image, Ticks cycle) : Saved(image, cycle) { b.map_last_prg(16); }
 
     bool counts_m2() const override { return true; }
 
@@ -166,7 +166,7 @@ public:
             break;
         case 0xF000:
             b.map_prg(0, 16, dual ? dual->select(value) : value & 0x0F);
-            b.prg_ram_enabled = bit(value, 4) && !b.prg_ram.empty();
+            b.enable_prg_ram(bit(value, 4));
             break;
         }
     }
@@ -204,12 +204,12 @@ private:
 /// 5B adds at $C000 is not emulated.
 class Fme7 final : public Saved<Fme7> {
 public:
-    Fme7(const RomImage& image, Ticks cycle) : Saved(image, cycle) { b.map_prg(3, 8, b.prg_banks(8) - 1); }
+    Fme7(const RomImage& image, Ticks cycle) : Saved(image, cycle) { b.map_last_prg(8); }
 
     bool counts_m2() const override { return true; }
 
     CpuRead cpu_read(u16 address, Ticks) override {
-        if ((address & 0xE000) != 0x6000 || ram_mapped()) return b.base_cpu_read(address);
+        if (!in_ram_window(address) || ram_mapped()) return b.base_cpu_read(address);
         if (low_bank & RAM_SELECT) return std::nullopt;
         return b.read_prg_bank(8, low_bank & 0x3F, address);
     }

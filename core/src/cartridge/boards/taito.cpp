@@ -15,17 +15,12 @@ void map_tc_register(Banked& b, unsigned index, u8 value) {
     else b.map_chr(index, 1, value);
 }
 
-void map_tc_fixed_banks(Banked& b) {
-    b.map_prg(2, 8, b.prg_banks(8) - 2);
-    b.map_prg(3, 8, b.prg_banks(8) - 1);
-}
-
 /// Mapper 33: the TC0190.
 class Tc0190 final : public Saved<Tc0190> {
 public:
     Tc0190(const RomImage& image, Ticks cycle) : Saved(image, cycle) {
         b.prg_ram_enabled = false;
-        map_tc_fixed_banks(b);
+        b.map_last_prg(8, 2);
     }
 
     void cpu_write(u16 address, u8 value, Ticks) override {
@@ -70,7 +65,7 @@ public:
 
     void update() {
         for (unsigned i = 0; i < 8; ++i) map_tc_register(b, i, m.registers[i]);
-        map_tc_fixed_banks(b);
+        b.map_last_prg(8, 2);
     }
 
     void clock_counter() {
@@ -96,13 +91,10 @@ public:
 
     X1(const RomImage& image, Ticks cycle, u64 ram_size) : Saved<Board>(image, cycle), ram(ram_size) {
         b.prg_ram_enabled = false;
-        b.map_prg(3, 8, b.prg_banks(8) - 1);
+        b.map_last_prg(8);
     }
 
-    std::optional<Bytes> battery_ram() const override {
-        if (!b.battery) return std::nullopt;
-        return ram.to_bytes();
-    }
+    std::optional<Bytes> battery_ram() const override { return b.battery_backed(ram); }
 
     void restore(ByteSpan data) override { ram.copy_from(data); }
 

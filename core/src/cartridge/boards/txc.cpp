@@ -66,7 +66,7 @@ public:
     }
 
     CpuRead cpu_read(u16 address, Ticks) override {
-        if ((address & 0xE100) != 0x4100) return b.base_cpu_read(address);
+        if (!is_4100(address)) return b.base_cpu_read(address);
         const u8 value = std::visit([](const auto& c) { return c.read(); }, chip);
         switch (board) {
         case 36: return partly_driven(value << 4 & 0x30, 0xCF);
@@ -107,18 +107,13 @@ private:
     void update() {
         const u8 out = std::visit([](const auto& c) { return c.output; }, chip);
         switch (board) {
-        case 36: return map(out & 3, chr_latch);
-        case 132: return map(bit(out, 2), out & 3);
-        case 136: return map(bit(out, 4), out & 7);
-        case 147: return map(bit(out, 5) << 1 | bit(out, 0), out >> 1 & 0x0F);
-        case 172: return map(0, out & 3);
-        case 173: return map(0, bit(out, 1) << 2 | int{!inverting()} << 1 | bit(out, 0));
+        case 36: return b.map_whole(out & 3, chr_latch);
+        case 132: return b.map_whole(bit(out, 2), out & 3);
+        case 136: return b.map_whole(bit(out, 4), out & 7);
+        case 147: return b.map_whole(bit(out, 5) << 1 | bit(out, 0), out >> 1 & 0x0F);
+        case 172: return b.map_whole(0, out & 3);
+        case 173: return b.map_whole(0, bit(out, 1) << 2 | int{!inverting()} << 1 | bit(out, 0));
         }
-    }
-
-    void map(unsigned prg_bank, unsigned chr_bank) {
-        b.map_prg(0, 32, prg_bank);
-        b.map_chr(0, 8, chr_bank);
     }
 
     u16 board;

@@ -7,13 +7,7 @@ namespace {
 template <class Board>
 class WholeBanks : public Saved<Board> {
 public:
-    WholeBanks(const RomImage& image, Ticks cycle) : Saved<Board>(image, cycle) { show(0, 0); }
-
-protected:
-    void show(unsigned prg_32k, unsigned chr_8k) {
-        this->b.map_prg(0, 32, prg_32k);
-        this->b.map_chr(0, 8, chr_8k);
-    }
+    WholeBanks(const RomImage& image, Ticks cycle) : Saved<Board>(image, cycle) { this->b.map_whole(0, 0); }
 };
 
 /// Mapper 11: one data latch.
@@ -25,7 +19,7 @@ public:
     void cpu_write(u16 address, u8 value, Ticks) override {
         if (address < 0x8000) return b.base_cpu_write(address, value);
         if (bus_conflicts) value = b.bus_conflict(address, value);
-        show(value & 3, value >> 4);
+        b.map_whole(value & 3, value >> 4);
     }
 
     void record(auto& r) { r(b, fixed(bus_conflicts)); }
@@ -43,7 +37,7 @@ public:
     void cpu_write(u16 address, u8 value, Ticks) override {
         if (address < 0x8000) return b.base_cpu_write(address, value);
         value = b.bus_conflict(address, value | 1);
-        show(value & 3, value >> 4);
+        b.map_whole(value & 3, value >> 4);
     }
 
     void record(auto& r) { r(b, fixed(bus_conflicts)); }
@@ -58,7 +52,7 @@ public:
     BitCorp38(const RomImage& image, Ticks cycle) : WholeBanks(image, cycle) { b.prg_ram_enabled = false; }
 
     void cpu_write(u16 address, u8 value, Ticks) override {
-        if ((address & 0xF000) == 0x7000) show(value & 3, value >> 2 & 3);
+        if ((address & 0xF000) == 0x7000) b.map_whole(value & 3, value >> 2 & 3);
     }
 };
 
@@ -86,7 +80,7 @@ public:
 
 private:
     void update() {
-        show(outer & 7, (outer >> 1 & 0x0C) | (inner & 3));
+        b.map_whole(outer & 7, (outer >> 1 & 0x0C) | (inner & 3));
         b.set_mirroring(horizontal_if(bit(outer, 5)));
     }
 
@@ -113,7 +107,7 @@ public:
     void record(auto& r) { r(b, outer, inner); }
 
 private:
-    void update() { show((outer & 0x0F) << 1 | (inner & 1), (outer >> 4) << 3 | (inner >> 4 & 7)); }
+    void update() { b.map_whole((outer & 0x0F) << 1 | (inner & 1), (outer >> 4) << 3 | (inner >> 4 & 7)); }
 
     u8 outer = 0;
     u8 inner = 0;
@@ -133,7 +127,7 @@ public:
     void cpu_write(u16 address, u8 value, Ticks) override {
         if (address < 0x8000) return b.base_cpu_write(address, value);
         if (address >= 0xC000) inner = value & 0x0F;
-        else if (aladdin) outer = (value >> 2 & 2) | bit(value, 4);
+        else if (aladdin) outer = reversed_bits(value >> 3, 2);
         else if (quattro) outer = value >> 3 & 3;
         else if ((address & 0xF000) == 0x9000) b.set_mirroring(single_screen(bit(value, 4)));
         update();
@@ -159,9 +153,9 @@ public:
     Nina03(const RomImage& image, Ticks cycle, u16 mapper) : WholeBanks(image, cycle), mapper113(mapper == 113) {}
 
     void cpu_write(u16 address, u8 value, Ticks) override {
-        if ((address & 0xE100) != 0x4100) return b.base_cpu_write(address, value);
-        if (!mapper113) return show(bit(value, 3), value & 7);
-        show(value >> 3 & 7, bit(value, 6) << 3 | (value & 7));
+        if (!is_4100(address)) return b.base_cpu_write(address, value);
+        if (!mapper113) return b.map_whole(bit(value, 3), value & 7);
+        b.map_whole(value >> 3 & 7, bit(value, 6) << 3 | (value & 7));
         b.set_mirroring(vertical_if(bit(value, 7)));
     }
 
@@ -300,14 +294,14 @@ public:
     using WholeBanks::WholeBanks;
 
     CpuRead cpu_read(u16 address, Ticks) override {
-        if ((address & 0xF000) == 0x5000) return partly_driven(0x80, 0x7E);
-        if ((address & 0xE000) == 0x6000) return 0x00;
+        if (in_5000_page(address)) return partly_driven(0x80, 0x7E);
+        if (in_ram_window(address)) return 0x00;
         return b.base_cpu_read(address);
     }
 
     void cpu_write(u16 address, u8 value, Ticks) override {
         if (address < 0x8000) return b.base_cpu_write(address, value);
-        show(address & 1, address >> 1 & 7);
+        b.map_whole(address & 1, address >> 1 & 7);
     }
 };
 
@@ -337,8 +331,7 @@ private:
         const unsigned chip = three_chips && socket == 3 ? 2 : socket;
         const unsigned bank = chip << 5 | (address >> 6 & 0x1F);
         open_bus = three_chips && socket == 2;
-        if (bit(address, 5)) b.map_prg_16_16(bank, bank);
-        else b.map_prg(0, 32, bank >> 1);
+        b.map_nrom(bank, !bit(address, 5));
         b.map_chr(0, 8, (address & 0x0F) << 2 | (value & 3));
         b.set_mirroring(horizontal_if(bit(address, 13)));
     }
@@ -371,8 +364,8 @@ private:
 
     void update() {
         const unsigned game = outer & COLOR_DREAMS ? 16 + (outer & 0x1F) : outer & 0x0F;
-        if (outer & GAME_64K) show(with_bits(game, 1, inner_prg), with_bits(game << 2, 7, inner_chr));
-        else show(game, game << 2 | (inner_chr & 3));
+        if (outer & GAME_64K) b.map_whole(with_bits(game, 1, inner_prg), with_bits(game << 2, 7, inner_chr));
+        else b.map_whole(game, game << 2 | (inner_chr & 3));
         b.set_mirroring(horizontal_if(bit(outer, 7)));
     }
 

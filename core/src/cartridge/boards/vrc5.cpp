@@ -10,19 +10,19 @@ public:
     QTa(const RomImage& image, Ticks cycle) : Saved(image, cycle), kanji(image.chr) {
         b.prg_ram = Memory(16 * KiB);
         b.prg_ram_mask = 0xFFF;
-        b.map_prg(3, 8, b.prg_banks(8) - 1);
+        b.map_last_prg(8);
         b.set_mirroring(Mirroring::Vertical);
     }
 
     CpuRead cpu_read(u16 address, Ticks) override {
-        if ((address & 0xE000) == 0x6000) return b.prg_ram[ram_offset(address)];
+        if (in_ram_window(address)) return b.prg_ram[ram_offset(address)];
         if (address >> 8 == 0xDC) return nametable_code();
         if (address >> 8 == 0xDD) return qtram_code();
         return b.base_cpu_read(address);
     }
 
     void cpu_write(u16 address, u8 value, Ticks) override {
-        if ((address & 0xE000) == 0x6000) return b.prg_ram.write(ram_offset(address), value);
+        if (in_ram_window(address)) return b.prg_ram.write(ram_offset(address), value);
         switch (const unsigned page = address >> 8) {
         case 0xD0:
         case 0xD1: ram_banks[page - 0xD0] = value; break;

@@ -10,8 +10,6 @@ namespace {
 
 using mmc3::Mmc3Like;
 
-constexpr bool in_low_ram(u16 address) { return (address & 0xF000) == 0x5000; }
-
 /// A CHR RAM that any of the eight windows may show in place of the ROM.
 class ChrOverlay {
 public:
@@ -49,7 +47,7 @@ public:
         : Mmc3Like(image, cycle), jncota(jncota), submapper(image.info.submapper),
           wide_mmc3(submapper == 1 || submapper == 3), has_rom(!image.chr.empty()), overlay(image.info) {
         if (jncota) b.set_mirroring(Mirroring::Horizontal);
-        b.prg_ram = Memory(std::max(b.prg_ram.size(), 8 * KiB));
+        b.fit_prg_ram(8 * KiB);
         b.prg_ram_enabled = false;
         update();
     }
@@ -96,7 +94,7 @@ private:
         if (!ram_configured()) {
             if (address >= 0x6000 && b.prg_ram_enabled) return address & 0x1FFF;
         } else if (address >= 0x6000) return (ram_config & 3) << 13 | (address & 0x1FFF);
-        else if (in_low_ram(address) && !bit(ram_config, 6)) return address; // hides the outer registers
+        else if (in_5000_page(address) && !bit(ram_config, 6)) return address; // Hides the outer registers.
         return std::nullopt;
     }
 
@@ -240,12 +238,12 @@ public:
     }
 
     CpuRead cpu_read(u16 address, Ticks) override {
-        if (low_ram && in_low_ram(address)) return (*low_ram)[address & 0xFFF];
+        if (low_ram && in_5000_page(address)) return (*low_ram)[address & 0xFFF];
         return b.base_cpu_read(address);
     }
 
     void cpu_write(u16 address, u8 value, Ticks) override {
-        if (low_ram && in_low_ram(address)) return low_ram->write(address & 0xFFF, value);
+        if (low_ram && in_5000_page(address)) return low_ram->write(address & 0xFFF, value);
         if (dushen_outer && (address & 0xF0FF) == 0x90AA) outer = value & 3; // and the MMC3 sees a bank select
         base_cpu_write(address, value);
     }
@@ -312,7 +310,7 @@ public:
     }
 
     void cpu_write(u16 address, u8 value, Ticks) override {
-        if ((address & 0xF000) != 0x5000) return base_cpu_write(address, value);
+        if (!in_5000_page(address)) return base_cpu_write(address, value);
         pattern = value & 7;
         update();
     }
@@ -343,7 +341,7 @@ private:
 class Fs309 final : public Mmc3Like<Fs309> {
 public:
     Fs309(const RomImage& image, Ticks cycle) : Mmc3Like(image, cycle) {
-        b.prg_ram = Memory(std::max(b.prg_ram.size(), 32 * KiB));
+        b.fit_prg_ram(32 * KiB);
         if (b.chr_writable) b.replace_chr_with_ram(std::max(b.chr.size(), 8 * KiB));
         update();
     }
@@ -378,11 +376,11 @@ public:
     }
 
     CpuRead cpu_read(u16 address, Ticks) override {
-        return in_low_ram(address) ? low_ram[address & 0xFFF] : b.base_cpu_read(address);
+        return in_5000_page(address) ? low_ram[address & 0xFFF] : b.base_cpu_read(address);
     }
 
     void cpu_write(u16 address, u8 value, Ticks) override {
-        if (in_low_ram(address)) low_ram.write(address & 0xFFF, value);
+        if (in_5000_page(address)) low_ram.write(address & 0xFFF, value);
         else base_cpu_write(address, value);
     }
 

@@ -29,7 +29,7 @@ public:
     CpuRead cpu_read(u16 address, Ticks time) override { return active().cpu_read(address, time); }
 
     void cpu_write(u16 address, u8 value, Ticks time) override {
-        if (!sl1632 && (address & 0xE100) == 0x4100) {
+        if (!sl1632 && is_4100(address)) {
             const bool enters_mmc1 = bit(value & ~supervisor, 1);
             supervisor = value;
             if (enters_mmc1 && submapper != 1) mmc1.cpu_write(0x8000, MMC1_RESET, time);
@@ -38,7 +38,7 @@ public:
         if (sl1632 && address == 0xA131) supervisor = value;
 
         const Banked& chip = active_banked();
-        if ((address & 0xE000) == 0x6000 && chip.prg_ram_enabled && chip.prg_ram_writable)
+        if (in_ram_window(address) && chip.prg_ram_enabled && chip.prg_ram_writable)
             b.prg_ram.write(chip.prg_ram_index(address), value);
         active().cpu_write(address, value, time);
         irq_ = mmc3.irq();

@@ -8,9 +8,7 @@ namespace trevane::cartridge::chinese {
 /// Mapper 117: counts lines as an MMC3 does, but once only.
 class FutureMedia117 final : public Saved<FutureMedia117> {
 public:
-    FutureMedia117(const RomImage& image, Ticks cycle) : Saved(image, cycle) {
-        b.map_prg(3, 8, b.prg_banks(8) - 1);
-    }
+    FutureMedia117(const RomImage& image, Ticks cycle) : Saved(image, cycle) { b.map_last_prg(8); }
 
     bool watches_ppu_address() const override { return true; }
     bool irq() const override { return irq_; }
@@ -46,7 +44,7 @@ private:
 class FineStudio417 final : public Saved<FineStudio417> {
 public:
     FineStudio417(const RomImage& image, Ticks cycle) : Saved(image, cycle), robocop(image.info.submapper == 1) {
-        b.map_prg(3, 8, b.prg_banks(8) - 1);
+        b.map_last_prg(8);
         if (b.mirroring == Mirroring::Vertical) ciram = {0, 1, 0, 1};
     }
 
@@ -95,7 +93,7 @@ private:
 /// Mapper 330: a bootleg of a Namco 163 board, with the cycle counter moved to where A10 is high.
 class Sangokushi330 final : public Saved<Sangokushi330> {
 public:
-    Sangokushi330(const RomImage& image, Ticks cycle) : Saved(image, cycle) { b.map_prg(3, 8, b.prg_banks(8) - 1); }
+    Sangokushi330(const RomImage& image, Ticks cycle) : Saved(image, cycle) { b.map_last_prg(8); }
 
     bool counts_m2() const override { return true; }
     bool irq() const override { return irq_; }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cartridge/connector.hpp"
+#include "cartridge/boards/discrete.hpp"
 
 /// Boards whose windows are all their state.
 namespace trevane::cartridge::chinese {
@@ -27,20 +27,11 @@ private:
 };
 
 /// Mapper 107: one latch, whose PRG and CHR bits overlap.
-class MagicDragon107 final : public Saved<MagicDragon107> {
+class MagicDragon107 final : public discrete::Latched<MagicDragon107> {
 public:
-    MagicDragon107(const RomImage& image, Ticks cycle) : Saved(image, cycle) { latch(0); }
+    MagicDragon107(const RomImage& image, Ticks cycle) : Latched(image, cycle, false) {}
 
-    void cpu_write(u16 address, u8 value, Ticks) override {
-        if (address < 0x8000) b.base_cpu_write(address, value);
-        else latch(value);
-    }
-
-private:
-    void latch(u8 value) {
-        b.map_prg(0, 32, value >> 1);
-        b.map_chr(0, 8, value);
-    }
+    void latch(u8 value) { b.map_whole(value >> 1, value); }
 };
 
 /// Mapper 190: 16 KiB of PRG whose highest bank line is A14 of the write, and four CHR banks of 2 KiB.
@@ -63,7 +54,7 @@ class Tc112 final : public Saved<Tc112> {
 public:
     Tc112(const RomImage& image, Ticks cycle) : Saved(image, cycle) {
         b.prg_ram_enabled = false;
-        for (unsigned window = 1; window < 4; ++window) b.map_prg(window, 8, b.prg_banks(8) - 4 + window);
+        b.map_last_prg(8, 3);
     }
 
     void cpu_write(u16 address, u8 value, Ticks) override {
@@ -83,24 +74,18 @@ public:
     Latch240(const RomImage& image, Ticks cycle) : Saved(image, cycle) { latch(0); }
 
     void cpu_write(u16 address, u8 value, Ticks) override {
-        if ((address & 0xE100) == 0x4100 || (address & 0xE800) == 0x4800) latch(value);
+        if (is_4100(address) || (address & 0xE800) == 0x4800) latch(value);
         else b.base_cpu_write(address, value);
     }
 
 private:
-    void latch(u8 value) {
-        b.map_prg(0, 32, value >> 4);
-        b.map_chr(0, 8, value & 0x0F);
-    }
+    void latch(u8 value) { b.map_whole(value >> 4, value & 0x0F); }
 };
 
 /// Mapper 244: the bank is the place of the write within one of the game's two tables.
 class Decathlon244 final : public Saved<Decathlon244> {
 public:
-    Decathlon244(const RomImage& image, Ticks cycle) : Saved(image, cycle) {
-        b.map_prg(0, 32, 0);
-        b.map_chr(0, 8, 0);
-    }
+    Decathlon244(const RomImage& image, Ticks cycle) : Saved(image, cycle) { b.map_whole(0, 0); }
 
     void cpu_write(u16 address, u8 value, Ticks) override {
         constexpr u16 PRG_TABLE = 0x8065, CHR_TABLE = 0x80A5, END = 0x80E5;

@@ -8,10 +8,7 @@ namespace trevane::cartridge::chinese {
 /// Mapper 328: NROM with weak bits in its ROM. The game checks that they do not always read the same.
 class Rt01 final : public Saved<Rt01> {
 public:
-    Rt01(const RomImage& image, Ticks cycle) : Saved(image, cycle) {
-        b.map_prg(0, 32, 0);
-        b.map_chr(0, 8, 0);
-    }
+    Rt01(const RomImage& image, Ticks cycle) : Saved(image, cycle) { b.map_whole(0, 0); }
 
     CpuRead cpu_read(u16 address, Ticks) override {
         if ((address & 0xCF80) != 0xCE80) return b.base_cpu_read(address);
@@ -46,7 +43,7 @@ public:
             regs[address & 3] = value;
             return update();
         }
-        if (solder_pads && (address & 0xE000) == 0x6000) pads_shown = bit(value, 0);
+        if (solder_pads && in_ram_window(address)) pads_shown = bit(value, 0);
         b.base_cpu_write(address, value);
     }
 
@@ -96,10 +93,7 @@ public:
         }
     }
 
-    std::optional<Bytes> battery_ram() const override {
-        if (!b.battery) return std::nullopt;
-        return ram.to_bytes();
-    }
+    std::optional<Bytes> battery_ram() const override { return b.battery_backed(ram); }
     void restore(ByteSpan data) override { ram.copy_from(data); }
 
     void record(auto& r) { r(b, ram, prg_regs); }
@@ -117,12 +111,12 @@ public:
     FdsConversion108(const RomImage& image, Ticks cycle)
         : Saved(image, cycle), submapper(wiring(image)), bank6000(b.prg_banks(8) - 1) {
         b.prg_ram_enabled = false;
-        b.map_prg(0, 32, b.prg_banks(32) - 1);
+        b.map_last_prg(32);
         b.map_chr(0, 8, 0);
     }
 
     CpuRead cpu_read(u16 address, Ticks) override {
-        if ((address & 0xE000) == 0x6000) return b.read_prg_bank(8, bank6000, address);
+        if (in_ram_window(address)) return b.read_prg_bank(8, bank6000, address);
         return b.base_cpu_read(address);
     }
 

@@ -9,8 +9,7 @@ namespace trevane::cartridge::chinese {
 class Asder112 final : public Saved<Asder112> {
 public:
     Asder112(const RomImage& image, Ticks cycle) : Saved(image, cycle) {
-        b.map_prg(2, 8, b.prg_banks(8) - 2);
-        b.map_prg(3, 8, b.prg_banks(8) - 1);
+        b.map_last_prg(8, 2);
         b.set_mirroring(Mirroring::Vertical);
     }
 
@@ -37,7 +36,7 @@ private:
 class Daou156 final : public Saved<Daou156> {
 public:
     Daou156(const RomImage& image, Ticks cycle) : Saved(image, cycle) {
-        b.map_prg(2, 16, b.prg_banks(16) - 1);
+        b.map_last_prg(16);
         b.set_mirroring(Mirroring::SingleLower);
     }
 

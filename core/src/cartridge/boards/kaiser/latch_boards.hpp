@@ -8,7 +8,7 @@ namespace trevane::cartridge::kaiser {
 /// Mapper 525: 16 KiB of PRG and eight CHR banks of 1 KiB.
 class Ks7021A final : public Saved<Ks7021A> {
 public:
-    Ks7021A(const RomImage& image, Ticks cycle) : Saved(image, cycle) { b.map_prg(2, 16, b.prg_banks(16) - 1); }
+    Ks7021A(const RomImage& image, Ticks cycle) : Saved(image, cycle) { b.map_last_prg(16); }
 
     void cpu_write(u16 address, u8 value, Ticks) override {
         if ((address & 0xF000) == 0x8000) b.map_prg(0, 16, value >> 1 & 7);
@@ -39,10 +39,7 @@ public:
 /// Mapper 346: two banks of 32 KiB, each chosen by a write to an address of its own.
 class Ks7012 final : public Saved<Ks7012> {
 public:
-    Ks7012(const RomImage& image, Ticks cycle) : Saved(image, cycle) {
-        b.map_prg(0, 32, 1);
-        b.map_chr(0, 8, 0);
-    }
+    Ks7012(const RomImage& image, Ticks cycle) : Saved(image, cycle) { b.map_whole(1, 0); }
 
     void cpu_write(u16 address, u8 value, Ticks) override {
         switch (address) {
@@ -96,7 +93,7 @@ private:
 /// Mapper 326: three PRG banks of 8 KiB, eight CHR banks of 1 KiB and a page register for each nametable.
 class Contra326 final : public Saved<Contra326> {
 public:
-    Contra326(const RomImage& image, Ticks cycle) : Saved(image, cycle) { b.map_prg(3, 8, b.prg_banks(8) - 1); }
+    Contra326(const RomImage& image, Ticks cycle) : Saved(image, cycle) { b.map_last_prg(8); }
 
     void cpu_write(u16 address, u8 value, Ticks) override {
         if (address < 0x8000) return b.base_cpu_write(address, value);

@@ -13,7 +13,7 @@ public:
     Lh15(const RomImage& image, Ticks cycle) : RomWindow(image, cycle) { b.map_prg(0, 32, 2); }
 
     void cpu_write(u16 address, u8 value, Ticks) override {
-        if ((address & 0xE100) == 0x4100) bank6000 = value & 7;
+        if (is_4100(address)) bank6000 = value & 7;
     }
 };
 
@@ -192,8 +192,7 @@ public:
         if ((address & 0xE000) == 0x8000) b.set_mirroring(vertical_if(bit(value, 0)));
         else if (address >= 0xB000 && address < 0xF000) {
             u8& bank = small[((address >> 12) - 0xB) * 2 + bit(address, 1)];
-            const unsigned shift = bit(address, 0) * 4;
-            bank = with_bits(bank, 0xF << shift, value << shift);
+            bank = with_nibble(bank, bit(address, 0), value);
         }
     }
 

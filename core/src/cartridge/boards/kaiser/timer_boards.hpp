@@ -74,7 +74,7 @@ private:
 /// at $6000, and lays registers for a fifth PRG bit, CHR and mirroring over the chip's data port.
 class Ks7032 final : public RomWindow<Ks7032> {
 public:
-    Ks7032(const RomImage& image, Ticks cycle) : RomWindow(image, cycle) { b.map_prg(3, 8, b.prg_banks(8) - 1); }
+    Ks7032(const RomImage& image, Ticks cycle) : RomWindow(image, cycle) { b.map_last_prg(8); }
 
     static Ks7032 kaiser_smb3(const RomImage& image, Ticks cycle) {
         Ks7032 board(image, cycle);
@@ -127,11 +127,7 @@ private:
         case 0x8000:
         case 0x9000:
         case 0xA000:
-        case 0xB000: {
-            const unsigned shift = (address >> 12 & 3) * 4;
-            reload = with_bits(reload, 0xF << shift, value << shift);
-            break;
-        }
+        case 0xB000: reload = with_nibble(reload, address >> 12 & 3, value); break;
         case 0xC000:
             counting = bit(value, 1);
             if (counting) counter = reload;
@@ -171,7 +167,7 @@ private:
 class Kaiser42 final : public RomWindow<Kaiser42> {
 public:
     Kaiser42(const RomImage& image, Ticks cycle) : RomWindow(image, cycle), green_beret(image.info.submapper == 2) {
-        b.map_prg(0, 32, b.prg_banks(32) - 1);
+        b.map_last_prg(32);
     }
 
     void cpu_write(u16 address, u8 value, Ticks) override {
@@ -212,7 +208,7 @@ public:
     TonyI43(const RomImage& image, Ticks cycle) : RomWindow(image, cycle, 2) { map_windows({1, 0, 4, 9}); }
 
     CpuRead cpu_read(u16 address, Ticks time) override {
-        if ((address & 0xF000) == 0x5000) return read_rom(b, 2, 32, address);
+        if (in_5000_page(address)) return read_rom(b, 2, 32, address);
         return RomWindow::cpu_read(address, time);
     }
 
@@ -276,7 +272,7 @@ private:
 /// Mapper 526: a register for every window, and a counter that can be cleared but never stopped.
 class Board526 final : public Saved<Board526> {
 public:
-    Board526(const RomImage& image, Ticks cycle) : Saved(image, cycle) { b.map_prg(3, 8, b.prg_banks(8) - 1); }
+    Board526(const RomImage& image, Ticks cycle) : Saved(image, cycle) { b.map_last_prg(8); }
 
     void cpu_write(u16 address, u8 value, Ticks) override {
         if (address < 0x8000) return b.base_cpu_write(address, value);
@@ -375,8 +371,7 @@ private:
     void update() {
         const unsigned game = 4 + (outer >> 5 & 3);
         if (!multicart || !(outer & NROM)) map_windows({4, 5, u8(inner), 7});
-        else if (outer & NROM_256) b.map_prg(0, 32, game / 2);
-        else b.map_prg_16_16(game, game);
+        else b.map_nrom(game, outer & NROM_256);
         b.map_chr(0, 8, outer >> 1 & 3);
         if (multicart) b.set_mirroring(horizontal_if(outer & HORIZONTAL));
     }

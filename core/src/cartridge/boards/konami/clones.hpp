@@ -15,7 +15,7 @@ public:
     ShuiGuan183(const RomImage& image, Ticks cycle) : Vrc24Like(vrc4e(image), cycle) { update_prg(); }
 
     CpuRead cpu_read(u16 address, Ticks) override {
-        if ((address & 0xE000) == 0x6000) return b.read_prg_bank(8, bank6000, address);
+        if (in_ram_window(address)) return b.read_prg_bank(8, bank6000, address);
         return vrc24_cpu_read(address);
     }
 
@@ -198,7 +198,7 @@ public:
     void update_prg() { b.map_prg_16_16(v.prg_registers[1], b.prg_banks(16) - 1); }
 
     CpuRead cpu_read(u16 address, Ticks) override {
-        if ((address & 0xF000) == 0x5000 && eeprom) return partly_driven(eeprom->output, 0xFE);
+        if (in_5000_page(address) && eeprom) return partly_driven(eeprom->output, 0xFE);
         return vrc24_cpu_read(address);
     }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <algorithm>
-
 #include "cartridge/boards/konami/vrc24.hpp"
 
 namespace trevane::cartridge::konami {
@@ -14,9 +12,7 @@ public:
         v.lines0 = {10};
         v.lines1 = {11};
         if (b.mirroring == Mirroring::Vertical) ciram = {0, 1, 0, 1};
-        b.prg_ram = Memory(std::max(b.prg_ram.size(), 8 * KiB));
-        b.prg_ram_mask = 0x1FFF;
-        b.prg_ram_enabled = true;
+        b.fit_open_prg_ram();
         update_prg();
         remap();
     }
@@ -25,7 +21,7 @@ public:
         b.map_prg(0, 8, v.prg_registers[0]);
         b.map_prg(1, 8, v.prg_registers[1]);
         b.map_prg(2, 8, prg_c000);
-        b.map_prg(3, 8, b.prg_banks(8) - 1);
+        b.map_last_prg(8);
     }
 
     void map_chr(unsigned window, unsigned, i64 bank) {

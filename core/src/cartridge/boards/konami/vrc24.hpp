@@ -56,7 +56,7 @@ public:
     using Saved<Board>::b;
 
     Vrc24Like(const RomImage& image, Ticks cycle) : Saved<Board>(image, cycle), v(image.info) {
-        b.prg_ram_enabled = v.vrc2 && !b.prg_ram.empty();
+        b.enable_prg_ram(v.vrc2);
     }
 
     // The hooks.
@@ -113,7 +113,7 @@ private:
         if (v.vrc2) b.set_mirroring(horizontal_if(bit(value, 0)));
         else if (lines < 2) b.set_mirroring(two_bit_mirroring(value));
         else if (lines == 2) {
-            b.prg_ram_enabled = bit(value, 0) && !b.prg_ram.empty();
+            b.enable_prg_ram(bit(value, 0));
             v.swap = bit(value, 1);
             self().update_prg();
         }
@@ -128,8 +128,8 @@ private:
     void write_irq(unsigned lines, u8 value) {
         if (v.vrc2) return;
         switch (lines) {
-        case 0: v.vrc_irq.latch = with_bits(v.vrc_irq.latch, 0x0F, value); break;
-        case 1: v.vrc_irq.latch = with_bits(v.vrc_irq.latch, 0xF0, value << 4); break;
+        case 0:
+        case 1: v.vrc_irq.latch = with_nibble(v.vrc_irq.latch, lines, value); break;
         case 2: return v.vrc_irq.control(value);
         case 3: return self().irq_acknowledge();
         }

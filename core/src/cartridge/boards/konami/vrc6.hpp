@@ -94,12 +94,12 @@ public:
     Vrc6(const RomImage& image, Ticks cycle) : Saved(image, cycle), swap_lines(image.info.mapper == 26) {
         b.prg_ram_enabled = false;
         b.map_prg(0, 16, 0);
-        b.map_prg(3, 8, b.prg_banks(8) - 1);
+        b.map_last_prg(8);
     }
 
     void cpu_write(u16 address, u8 value, Ticks) override {
         if (address < 0x8000) return b.base_cpu_write(address, value);
-        const unsigned index = swap_lines ? bit(address, 0) << 1 | bit(address, 1) : address & 3;
+        const unsigned index = swap_lines ? reversed_bits(address, 2) : address & 3;
         switch (address & 0xF000) {
         case 0x8000: return b.map_prg(0, 16, value & 0x0F);
         case 0x9000: return index == 3 ? write_frequency_control(value) : sound_write(pulses[0], index, value);
@@ -148,7 +148,7 @@ private:
     }
 
     void write_banking(u8 value) {
-        b.prg_ram_enabled = bit(value, 7) && !b.prg_ram.empty();
+        b.enable_prg_ram(bit(value, 7));
         b.set_mirroring(two_bit_mirroring(value >> 2));
         banking = value & 0x3F;
         update_chr();

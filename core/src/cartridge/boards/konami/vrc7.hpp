@@ -11,7 +11,7 @@ class Vrc7 final : public Saved<Vrc7> {
 public:
     Vrc7(const RomImage& image, Ticks cycle) : Saved(image, cycle), select(vrc7_select(image.info.submapper)) {
         b.prg_ram_enabled = false;
-        b.map_prg(3, 8, b.prg_banks(8) - 1);
+        b.map_last_prg(8);
     }
 
     void cpu_write(u16 address, u8 value, Ticks) override {
@@ -61,7 +61,7 @@ private:
     static u16 vrc7_select(u8 submapper) { return submapper == 1 ? 0x08 : submapper == 2 ? 0x10 : 0x18; }
 
     void write_control(u8 value) {
-        b.prg_ram_enabled = bit(value, 7) && !b.prg_ram.empty();
+        b.enable_prg_ram(bit(value, 7));
         b.set_mirroring(two_bit_mirroring(value));
         run_fm();
         if (bit(value, 6) && !sound_silenced) {

@@ -11,6 +11,14 @@ struct Mmc3 {
     bool prg_swapped() const { return bit(bank_select, 6); }
     bool chr_inverted() const { return bit(bank_select, 7); }
 
+    /// One step of the line counter, on `counter` itself or on a wider one that a board keeps in its place.
+    void count_line(auto& count) {
+        const bool reloads_by_itself = count == 0 && !reload;
+        count = count == 0 || reload ? latch : count - 1;
+        reload = false;
+        if (count == 0 && irq_enabled && !(nec_irq && reloads_by_itself)) irq = true;
+    }
+
     void record(auto& r) {
         r(fixed(nec_irq), fixed(fixed_mirroring), bank_select, registers, latch, counter, reload, irq_enabled, a12,
           a12_ready, irq);
@@ -108,16 +116,11 @@ protected:
     }
 
     void base_ram_protect(u8 value) {
-        b.prg_ram_enabled = bit(value, 7) && !b.prg_ram.empty();
+        b.enable_prg_ram(bit(value, 7));
         b.prg_ram_writable = !bit(value, 6);
     }
 
-    void base_clock_counter() {
-        const bool reloads_by_itself = m.counter == 0 && !m.reload;
-        m.counter = m.counter == 0 || m.reload ? m.latch : m.counter - 1;
-        m.reload = false;
-        if (m.counter == 0 && m.irq_enabled && !(m.nec_irq && reloads_by_itself)) m.irq = true;
-    }
+    void base_clock_counter() { m.count_line(m.counter); }
 };
 
 /// The chip and nothing else: most TxROM boards.

@@ -4,7 +4,7 @@
 
 #include "cartridge/boards/mmc3_clones/clone.hpp"
 
-// Boards with pattern or nametable RAM of their own.
+/// Boards with pattern or nametable RAM of their own.
 namespace trevane::cartridge::mmc3_clones {
 
 /// Mapper 165: tiles $FD and $FE switch each pattern table between two registers, as on the MMC2. Bank 0 is RAM.
@@ -65,7 +65,7 @@ public:
     }
 
     CpuRead cpu_read(u16 address, Ticks) override {
-        if (is_4100(address)) return partly_driven(0x00, 0x7F); // A jumper.
+        if (is_4100(address)) return partly_driven(0, 0x7F); // A jumper.
         return b.base_cpu_read(address);
     }
 
@@ -105,9 +105,7 @@ public:
     Zhongguo512(const RomImage& image, Ticks cycle)
         : Clone(image, cycle), chr_ram(std::max(image.info.chr_ram + image.info.chr_nvram, 8 * KiB)) {
         b.vram = Memory(4 * KiB);
-        b.prg_ram = Memory(std::max(b.prg_ram.size(), 8 * KiB));
-        b.prg_ram_mask = 0x1FFF;
-        b.prg_ram_enabled = true;
+        b.fit_open_prg_ram();
         update();
     }
 
@@ -149,10 +147,7 @@ public:
         update();
     }
 
-    std::optional<Bytes> battery_ram() const override {
-        if (!b.battery) return std::nullopt;
-        return b.chr.to_bytes();
-    }
+    std::optional<Bytes> battery_ram() const override { return b.battery_backed(b.chr); }
 
     void restore(ByteSpan data) override { b.chr.copy_from(data); }
 

@@ -45,12 +45,6 @@ protected:
     u8 ram_control = 0x80;
 };
 
-constexpr bool in_ram_window(u16 address) { return (address & 0xE000) == 0x6000; }
-constexpr bool in_5000_page(u16 address) { return (address & 0xF000) == 0x5000; }
-
-/// $4100 and its mirrors below the PRG RAM.
-constexpr bool is_4100(u16 address) { return (address & 0xE100) == 0x4100; }
-
 /// The 8 KiB bank in `window` when a game without a mapper is shown: the 16 KiB bank twice, or the 32 KiB around
 /// it.
 constexpr i64 nrom_bank(unsigned window, i64 bank16, bool whole_32k) {

@@ -3,7 +3,7 @@
 #include "cartridge/boards/mmc3_clones/clone.hpp"
 #include "cartridge/flash.hpp"
 
-// Boards whose games save by rewriting their own PRG.
+/// Boards whose games save by rewriting their own PRG.
 namespace trevane::cartridge::mmc3_clones {
 
 /// A clone whose PRG is a flash chip with sectors of 64 KiB. The whole chip is the save.

@@ -4,7 +4,7 @@
 
 #include "cartridge/boards/mmc3_clones/clone.hpp"
 
-// The other multicarts: each chooses its game in a way of its own.
+/// The other multicarts: each chooses its game in a way of its own.
 namespace trevane::cartridge::mmc3_clones {
 
 /// Mapper 205: a two-bit block number at $6000-$7FFF. Blocks 0 and 1 are 256 KiB wide and overlap.
@@ -36,7 +36,7 @@ public:
     Hpxx260(const RomImage& image, Ticks cycle) : Clone(image, cycle) { update(); }
 
     CpuRead cpu_read(u16 address, Ticks) override {
-        if (address == 0x5000) return partly_driven(0x00, 0xFC); // Two jumpers.
+        if (address == 0x5000) return partly_driven(0, 0xFC); // Two jumpers.
         return b.base_cpu_read(address);
     }
 
@@ -121,7 +121,7 @@ public:
     Multicart334(const RomImage& image, Ticks cycle) : Clone(image, cycle) { update(); }
 
     CpuRead cpu_read(u16 address, Ticks) override {
-        if ((address & 0xE003) == 0x6002 && registers_open) return partly_driven(0x00, 0xFE);
+        if ((address & 0xE003) == 0x6002 && registers_open) return partly_driven(0, 0xFE);
         return b.base_cpu_read(address);
     }
 
@@ -168,7 +168,7 @@ public:
     Rinco594(const RomImage& image, Ticks cycle) : Clone(image, cycle) { update(); }
 
     CpuRead cpu_read(u16 address, Ticks) override {
-        if ((address & 0xF001) == 0x5001) return partly_driven(0x00, 0xBF);
+        if ((address & 0xF001) == 0x5001) return partly_driven(0, 0xBF);
         if (!in_ram_window(address)) return b.base_cpu_read(address);
         return b.read_prg_bank(8, GAMES[mode].prg_base | (extra & GAMES[mode].window_mask), address);
     }

@@ -2,7 +2,7 @@
 
 #include "cartridge/boards/mmc3_clones/clone.hpp"
 
-// Multicarts with outer-bank registers at $6000-$7FFF, which the menu locks and a reset opens again.
+/// Multicarts with outer-bank registers at $6000-$7FFF, which the menu locks and a reset opens again.
 namespace trevane::cartridge::mmc3_clones {
 
 /// Mapper 45: four registers, loaded in turn through one address.

@@ -2,7 +2,7 @@
 
 #include "cartridge/boards/mmc3_clones/clone.hpp"
 
-// Boards with a protection device that the game questions, or that has a say in the banking.
+/// Boards with a protection device that the game questions, or that has a say in the banking.
 namespace trevane::cartridge::mmc3_clones {
 
 /// Mapper 121: an index written to $8003 lets bank data, bit-reversed, take over a PRG window.

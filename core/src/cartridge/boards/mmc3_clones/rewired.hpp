@@ -2,7 +2,7 @@
 
 #include "cartridge/boards/mmc3_clones/clone.hpp"
 
-// Single games whose banks are wider than the chip provides, or land elsewhere.
+/// Single games whose banks are wider than the chip provides, or land elsewhere.
 namespace trevane::cartridge::mmc3_clones {
 
 /// Mapper 12: a latch at $4100 gives each pattern table a ninth bank bit. A jumper reads there too.
@@ -14,7 +14,7 @@ public:
     }
 
     CpuRead cpu_read(u16 address, Ticks) override {
-        if (is_4100(address)) return partly_driven(0x00, 0xFE);
+        if (is_4100(address)) return partly_driven(0, 0xFE);
         return b.base_cpu_read(address);
     }
 
@@ -146,7 +146,7 @@ public:
         b.map_prg(0, 8, 0);
         b.map_prg(1, 8, prg8[0]);
         b.map_prg(2, 8, prg8[1]);
-        b.map_prg(3, 8, b.prg_banks(8) - 1);
+        b.map_last_prg(8);
         b.map_chr(0, 4, chr4[0]);
         b.map_chr(4, 4, chr4[1]);
     }

@@ -2,7 +2,7 @@
 
 #include "cartridge/boards/mmc3_clones/clone.hpp"
 
-// Boards that shuffle the chip's address or data lines, so that the game will not run on a plain MMC3.
+/// Boards that shuffle the chip's address or data lines, so that the game will not run on a plain MMC3.
 namespace trevane::cartridge::mmc3_clones {
 
 /// Mappers 114 (182), 123, 187 and 215 (258): scrambled registers and a mode register that overrides the PRG banks.

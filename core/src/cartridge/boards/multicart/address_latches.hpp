@@ -11,7 +11,7 @@ public:
     AddressLatch58(const RomImage& image, Ticks cycle) : Latched(image, cycle) { latch(0); }
 
     void latch(u16 address) {
-        map_nrom(b, address & 7, !bit(address, 6));
+        b.map_nrom(address & 7, !bit(address, 6));
         b.map_chr(0, 8, address >> 3 & 7);
         b.set_mirroring(horizontal_if(bit(address, 7)));
     }
@@ -26,7 +26,7 @@ public:
     }
 
     void latch(u16 address) {
-        map_nrom(b, (address & 0x0F) << 1 | bit(address, 5), !bit(address, 4));
+        b.map_nrom((address & 0x0F) << 1 | bit(address, 5), !bit(address, 4));
         const unsigned chr = address >> 8 & 0x0F;
         if (rom_chr) b.map_chr(0, 8, wide_chr ? chr << 1 | bit(address, 6) : chr);
         b.set_mirroring(horizontal_if(bit(address, 7)));
@@ -45,7 +45,7 @@ public:
     Super700(const RomImage& image, Ticks cycle) : Latched(image, cycle) { latch(0, 0); }
 
     void latch(u16 address, u8 value) {
-        map_nrom(b, (address >> 8 & 0x3F) | (address & 0x40), !bit(address, 5));
+        b.map_nrom((address >> 8 & 0x3F) | (address & 0x40), !bit(address, 5));
         b.map_chr(0, 8, (address & 0x1F) << 2 | (value & 3));
         b.set_mirroring(horizontal_if(bit(address, 7)));
     }
@@ -69,7 +69,7 @@ public:
 
     void latch(u16 address) {
         const unsigned game = address & 0x1F;
-        map_nrom(b, game, game == 0);
+        b.map_nrom(game, game == 0);
         b.map_chr(0, 8, game);
         b.set_mirroring(horizontal_if(bit(address, 5)));
     }
@@ -99,7 +99,7 @@ public:
     Asder290(const RomImage& image, Ticks cycle) : Latched(image, cycle) { latch(0); }
 
     void latch(u16 address) {
-        map_nrom(b, (address >> 11 & 0x0F) << 1 | bit(address, 6), !bit(address, 7));
+        b.map_nrom((address >> 11 & 0x0F) << 1 | bit(address, 6), !bit(address, 7));
         b.map_chr(0, 8, (address >> 8 & 3) << 3 | (address & 7));
         b.set_mirroring(horizontal_if(bit(address, 10)));
     }
@@ -108,9 +108,7 @@ public:
 /// Mapper 409: the DPCMcart, UNROM with twelve bank lines.
 class DpcmCart409 final : public Latched<DpcmCart409, PrgRam::ReadOnly> {
 public:
-    DpcmCart409(const RomImage& image, Ticks cycle) : Latched(image, cycle) {
-        b.map_prg(2, 16, b.prg_banks(16) - 1);
-    }
+    DpcmCart409(const RomImage& image, Ticks cycle) : Latched(image, cycle) { b.map_last_prg(16); }
 
     void latch(u16 address) {
         if ((address & 0xF000) == 0xC000) b.map_prg(0, 16, address & 0x0FFF);
@@ -124,7 +122,7 @@ public:
 
     void latch(u16 address) {
         if (address < 0xC000) return;
-        map_nrom(b, address >> 2 & 0x3F, !bit(address, 1));
+        b.map_nrom(address >> 2 & 0x3F, !bit(address, 1));
         b.set_mirroring(vertical_if(bit(address, 0)));
     }
 };

@@ -16,7 +16,7 @@ public:
         if (mode == Unrom) map_unrom(b, bank);
         else if (mode == Nrom8)
             for (unsigned window = 0; window < 4; ++window) b.map_prg(window, 8, bank << 1 | bit(value, 7));
-        else map_nrom(b, bank, mode == Nrom32);
+        else b.map_nrom(bank, mode == Nrom32);
         b.set_mirroring(horizontal_if(bit(value, 6)));
         protect_chr(b, mode == Nrom32 || mode == Nrom16);
     }
@@ -51,7 +51,7 @@ public:
 
 private:
     void update() {
-        map_nrom(b, bit(regs[1], 0) << 6 | bit(regs[0], 7) << 5 | (regs[0] & 0x1F), !bit(regs[0], 5));
+        b.map_nrom(bit(regs[1], 0) << 6 | bit(regs[0], 7) << 5 | (regs[0] & 0x1F), !bit(regs[0], 5));
         b.set_mirroring(vertical_if(bit(regs[0], 6)));
         protect_chr(b, bit(regs[1], 1));
     }
@@ -87,8 +87,7 @@ public:
 
     void latch(u16, u8 value) {
         const unsigned game = value >> 4 & 3;
-        b.map_prg(0, 32, game);
-        b.map_chr(0, 8, game << 2 | (value & 3));
+        b.map_whole(game, game << 2 | (value & 3));
         b.set_mirroring(vertical_if(bit(value, 7)));
     }
 };
@@ -114,7 +113,7 @@ public:
 
 private:
     void prg(u8 value) {
-        map_nrom(b, (value >> 3 & 3) << 1 | bit(value, 5), bit(value, 6));
+        b.map_nrom((value >> 3 & 3) << 1 | bit(value, 5), bit(value, 6));
         b.set_mirroring(vertical_if(bit(value, 7)));
     }
 };
@@ -191,10 +190,7 @@ public:
     void record(auto& r) { r(b, below(16, outer), inner); }
 
 private:
-    void update() {
-        b.map_prg(0, 32, outer << 1 | (inner & 1));
-        b.map_chr(0, 8, outer << 3 | (inner >> 4 & 7));
-    }
+    void update() { b.map_whole(outer << 1 | (inner & 1), outer << 3 | (inner >> 4 & 7)); }
 
     u8 outer = 0;
     u8 inner = 0;

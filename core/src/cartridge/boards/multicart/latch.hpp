@@ -7,12 +7,6 @@ namespace trevane::cartridge::multicart {
 
 inline void map_both_16(Banked& b, i64 bank) { b.map_prg_16_16(bank, bank); }
 
-/// A game without a mapper: 16 KiB in both halves, or 32 KiB with the processor's A14 as the lowest bank line.
-inline void map_nrom(Banked& b, i64 bank, bool whole_32k) {
-    if (whole_32k) b.map_prg(0, 32, bank >> 1);
-    else map_both_16(b, bank);
-}
-
 /// An UNROM game: `bank` at $8000, and the last bank of its 128 KiB block at $C000.
 inline void map_unrom(Banked& b, i64 bank) { b.map_prg_16_16(bank, bank | 7); }
 

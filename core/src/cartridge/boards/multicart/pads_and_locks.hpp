@@ -12,7 +12,7 @@ public:
 
     void latch(u16 address) {
         if (locked) return;
-        map_nrom(b, address >> 4 & 7, !bit(address, 7));
+        b.map_nrom(address >> 4 & 7, !bit(address, 7));
         b.map_chr(0, 8, address & 7);
         b.set_mirroring(horizontal_if(bit(address, 3)));
         jumper_read = bit(address, 8);
@@ -69,13 +69,13 @@ public:
     }
 
     void latch(u16 address) {
-        map_nrom(b, address & 7, bit(address, 14));
+        b.map_nrom(address & 7, bit(address, 14));
         b.map_chr(0, 8, address & 7);
         b.set_mirroring(horizontal_if(bit(address, 3)));
     }
 
     CpuRead cpu_read(u16 address, Ticks) override {
-        if ((address & 0xE000) == 0x6000) return partly_driven(bit(address, 4) ? 0 : 0x80, 0x70);
+        if (in_ram_window(address)) return partly_driven(bit(address, 4) ? 0 : 0x80, 0x70);
         return b.base_cpu_read(address);
     }
 };
@@ -103,7 +103,7 @@ private:
 
     void latch(u16 address) {
         const unsigned half = bit(address, 14) << 6;
-        map_nrom(b, half | (address >> 6 & 0x3F), !bit(address, 12));
+        b.map_nrom(half | (address >> 6 & 0x3F), !bit(address, 12));
         b.map_chr(0, 8, half | (address & 0x3F));
         b.set_mirroring(horizontal_if(bit(address, 13)));
     }
@@ -119,7 +119,7 @@ public:
     void latch(u16 address) {
         const unsigned bank_32k = (address >> 3 & 0x60) | (address & 0x1F);
         open_bus = bank_32k * (32 * KiB) >= b.prg.size();
-        map_nrom(b, bank_32k << 1 | bit(address, 12), !bit(address, 11));
+        b.map_nrom(bank_32k << 1 | bit(address, 12), !bit(address, 11));
         b.set_mirroring(bit(address, 10) ? Mirroring::SingleLower : vertical_if(bit(address, 13)));
     }
 
@@ -209,7 +209,7 @@ public:
 
     void latch(u16 address) {
         const unsigned bank = address >> 2 & 0x1F;
-        if (bit(address, 9)) map_nrom(b, bank, !bit(address, 0));
+        if (bit(address, 9)) b.map_nrom(bank, !bit(address, 0));
         else b.map_prg_16_16(bank, bank | (submapper == 1 && bit(address, 8) ? 15 : 7));
         b.set_mirroring(horizontal_if(bit(address, 1)));
         protect_chr(b, bit(address, 7));
@@ -236,7 +236,7 @@ public:
             address = new_address;
             locked = bit(address, 8);
         }
-        map_nrom(b, address & 0x3F, !bit(address, 7));
+        b.map_nrom(address & 0x3F, !bit(address, 7));
         b.map_chr(0, 8, value & 0x7F);
         b.set_mirroring(horizontal_if(bit(value, 7)));
     }

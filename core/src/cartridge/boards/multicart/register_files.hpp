@@ -12,7 +12,7 @@ public:
 
     void latch(u16 address, u8 value) {
         regs[bit(address, 11)] = value;
-        map_nrom(b, regs[1] >> 5, bit(regs[1], 4));
+        b.map_nrom(regs[1] >> 5, bit(regs[1], 4));
         b.map_chr(0, 8, bit(regs[0], 6) << 3 | with_bits(regs[1] & 7, bit(regs[0], 7) ? 0 : 3, regs[0]));
         b.set_mirroring(horizontal_if(bit(regs[1], 3)));
     }
@@ -40,7 +40,7 @@ private:
         const unsigned block = (mode >> 2 & 7) | bit(mode, 6) << 1 | bit(mode, 9) << 3;
         const unsigned bank = block << 3 | (inner & 7);
         if (bit(mode, 1) && bit(mode, 8)) map_unrom(b, bank);
-        else map_nrom(b, bank, bit(mode, 1));
+        else b.map_nrom(bank, bit(mode, 1));
         b.set_mirroring(horizontal_if(bit(mode, 0)));
         protect_chr(b, bit(inner, 3));
     }
@@ -58,7 +58,7 @@ public:
     }
 
     CpuRead cpu_read(u16 address, Ticks) override {
-        if ((address & 0xE000) == 0x6000) return partly_driven(0, 0xFC);
+        if (in_ram_window(address)) return partly_driven(0, 0xFC);
         return b.base_cpu_read(address);
     }
 
@@ -74,7 +74,7 @@ public:
 private:
     void update() {
         if (bit(mode, 1)) map_unrom(b, with_bits(outer, 7, bit(mode, 0) ? 7 : latch));
-        else map_nrom(b, outer, bit(mode, 0));
+        else b.map_nrom(outer, bit(mode, 0));
         b.set_mirroring(horizontal_if(bit(mode, 3)));
         protect_chr(b, bit(mode, 2));
     }
@@ -94,7 +94,7 @@ public:
 
     void cpu_write(u16 address, u8 value, Ticks) override {
         if (address >= 0x8000) latch = value;
-        else if ((address & 0xF000) == 0x5000) regs[address & register_mask] = value;
+        else if (in_5000_page(address)) regs[address & register_mask] = value;
         else return b.base_cpu_write(address, value);
         update();
     }
@@ -104,7 +104,7 @@ public:
 private:
     void update() {
         const unsigned bank = bit(regs[0], 0) << 7 | (regs[1] & 0x3F) << 1 | bit(regs[1], 6);
-        if (bit(regs[0], 7)) map_nrom(b, bank, bit(regs[1], 7));
+        if (bit(regs[0], 7)) b.map_nrom(bank, bit(regs[1], 7));
         else map_unrom(b, with_bits(bank, 7, latch));
         b.map_chr(0, 8, (regs[2] & 0x0F) << 2 | (regs[0] >> 1 & 3));
         b.set_mirroring(horizontal_if(bit(regs[0], 5)));
@@ -135,7 +135,7 @@ private:
     void update() {
         constexpr std::array<u8, 4> LATCHED_CHR_BITS = {3, 3, 1, 0};
         const unsigned half = bit(regs[0], 6) << 3;
-        map_nrom(b, half | (regs[0] & 7), !bit(regs[0], 3));
+        b.map_nrom(half | (regs[0] & 7), !bit(regs[0], 3));
         b.map_chr(0, 8, half | with_bits(regs[1] & 7, LATCHED_CHR_BITS[regs[1] >> 4 & 3], latch));
         b.set_mirroring(horizontal_if(bit(regs[0], 4)));
     }

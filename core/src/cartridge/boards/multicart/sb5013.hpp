@@ -27,15 +27,10 @@ public:
                 b.map_chr(i, 1, with_bits(chr_outer << 7, chr_wide ? 0xFF : 0x7F, chr1[i]));
     }
 
-    void clock_counter() {
-        const bool reloads_by_itself = counter == 0 && !m.reload;
-        counter = counter == 0 || m.reload ? m.latch : counter - 1;
-        m.reload = false;
-        if (counter == 0 && m.irq_enabled && !(m.nec_irq && reloads_by_itself)) m.irq = true;
-    }
+    void clock_counter() { m.count_line(counter); }
 
     CpuRead cpu_read(u16 address, Ticks) override {
-        if ((address & 0xE000) == 0x6000) return b.read_prg_bank(8, prg_bank(prg8[3]), address);
+        if (in_ram_window(address)) return b.read_prg_bank(8, prg_bank(prg8[3]), address);
         return b.base_cpu_read(address);
     }
 

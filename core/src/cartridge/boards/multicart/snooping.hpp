@@ -61,8 +61,7 @@ private:
     void update() {
         const unsigned game = bit(outer, 5) << 4 | (outer & 0x0F);
         const bool large = bit(outer, 6); // 64 KiB of each ROM instead of 32
-        b.map_prg(0, 32, with_bits(game, large ? 1 : 0, inner));
-        b.map_chr(0, 8, with_bits(game << 2, large ? 7 : 3, inner >> 4));
+        b.map_whole(with_bits(game, large ? 1 : 0, inner), with_bits(game << 2, large ? 7 : 3, inner >> 4));
         b.set_mirroring(horizontal_if(bit(outer, 7)));
         disabled = bit(outer, 5) && bit(outer, 4);
     }
@@ -78,8 +77,7 @@ public:
     ImpactSoft471(const RomImage& image, Ticks cycle) : Latched(image, cycle) { latch(0); }
 
     void latch(u16 address) {
-        b.map_prg(0, 32, address & 1);
-        b.map_chr(0, 8, address & 1);
+        b.map_whole(address & 1, address & 1);
         irq_ = false;
     }
 
