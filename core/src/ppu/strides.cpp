@@ -37,7 +37,7 @@ constexpr u32 first_alike(u32 dot) {
 struct Ppu::Strides {
     using Table = std::array<Stride, Timing::DOTS_PER_LINE>;
 
-    static void stepping(Ppu& p) {
+    [[gnu::flatten]] static void stepping(Ppu& p) {
         for (u32 n = 0; n < STRIDE_DOTS; ++n) p.step();
         p.strides = table_for(p).data();
     }
@@ -55,7 +55,7 @@ struct Ppu::Strides {
         set_pixels(p, shade, shade, shade);
     }
 
-    /// Anywhere on a visible line with rendering on.
+    /// Anywhere on a visible line with rendering on. Kept out of `watched`, which would then save registers first.
     template <Path path, u32 from>
     [[gnu::flatten, gnu::noinline]] static void rendering(Ppu& p) {
         if constexpr (CLEARING.has(from) || SEARCHING.has(from)) mid_line<path, from>(p);
@@ -74,6 +74,12 @@ struct Ppu::Strides {
         const bool stays_low = !fetches_sprites && p.reported_a12 == 0 && !(p.ctrl & CTRL_BACKGROUND_TABLE);
         if (stays_low) rendering<Path::Direct, from>(p);
         else rendering<Path::Watched, from>(p);
+    }
+
+    /// The first dot of `rendering` by itself.
+    template <u32 from>
+    [[gnu::flatten]] static void single_dot(Ppu& p) {
+        if (whole_dot<Path::Steady>(p, from + 1)) p.schedule(1, Event::Kind::Overflow);
     }
 
     /// For each dot of a stride, whether it found a ninth sprite.
@@ -180,6 +186,11 @@ struct Ppu::Strides {
         return table;
     }
 
+    template <u32... dots>
+    static constexpr Table single_dot_table(std::integer_sequence<u32, dots...>) {
+        return {single_dot<first_alike(dots)>...};
+    }
+
     static const Table& table_for(const Ppu& p) {
         if (!p.events.empty() || p.waking || p.fading) return STEPPING;
         if (!p.rendered_line()) return IDLE;
@@ -193,7 +204,7 @@ struct Ppu::Strides {
     }
 
     static constexpr std::make_integer_sequence<u32, LAST_START + 1> STARTS = {};
-    static const Table STEPPING, IDLE, BLANK, STEADY, WATCHED, DIRECT;
+    static const Table STEPPING, IDLE, BLANK, STEADY, WATCHED, DIRECT, SINGLE_DOTS;
 };
 
 constinit const Ppu::Strides::Table Ppu::Strides::STEPPING = stepping_table();
@@ -202,16 +213,17 @@ constinit const Ppu::Strides::Table Ppu::Strides::BLANK = quiet_table(true);
 constinit const Ppu::Strides::Table Ppu::Strides::STEADY = rendering_table<Path::Steady>(STARTS);
 constinit const Ppu::Strides::Table Ppu::Strides::WATCHED = rendering_table<Path::Watched>(STARTS);
 constinit const Ppu::Strides::Table Ppu::Strides::DIRECT = rendering_table<Path::Direct>(STARTS);
+constinit const Ppu::Strides::Table Ppu::Strides::SINGLE_DOTS = single_dot_table(STARTS);
 
 void Ppu::unsettle() { strides = Strides::STEPPING.data(); }
 
-/// A register access splits its cycle into shorter runs, which mostly fall in the middle of a settled line.
-[[gnu::flatten]] void Ppu::catch_up(Ticks until) {
+/// A register access splits its cycle into shorter runs, and PAL's long cycles leave a dot over.
+void Ppu::catch_up(Ticks until) {
     while (until - time > stride_ticks - dot_ticks) strides[dot](*this);
     while (until - time > 0) {
         const bool settled = strides != Strides::STEPPING.data();
-        if (!settled || !on || !visible() || !between(dot, CLEARING.first, SEARCHING.last)) step();
-        else if (Strides::whole_dot<Path::Steady>(*this, dot + 1)) schedule(1, Event::Kind::Overflow);
+        if (settled && on && visible() && dot <= LAST_START) Strides::SINGLE_DOTS[dot](*this);
+        else step();
     }
 }
 
