@@ -128,8 +128,9 @@ public:
     /// Where nothing answers, the data lines still hold the low byte of the address.
     [[gnu::flatten]] u8 video_cycle(u16 address, const Ciram& ciram, Ticks time) final {
         T& board = this->self();
+        // Were `page` const, GCC 12 would pack its two bytes together only to take them apart again.
         if (address >= 0x2000)
-            if (const auto page = board.ciram_a10(address)) return ciram[ciram_index(address, *page)];
+            if (auto page = board.ciram_a10(address)) return ciram[ciram_index(address, *page)];
         return board.ppu_read(address, time).value_or(address);
     }
 };
