@@ -43,12 +43,12 @@ public:
 
     void record_signal(auto& r) {
         constexpr double LIMIT = 2 * LOUDEST;
-        auto [phase, cycles] = progress();
-        r(accumulated, cycles, below(cpu_hz, phase), within(-LIMIT, LIMIT, samples),
+        auto [phase, accumulated_cycles] = progress();
+        r(accumulated, accumulated_cycles, below(cpu_hz, phase), within(-LIMIT, LIMIT, samples),
           within(-LIMIT, LIMIT, history));
-        r.require(cycles >= 0 && cycles <= phase);
-        r.require(std::abs(accumulated) <= LIMIT * cycles && history.size() == TAPS - 1);
-        if (r.loaded()) plan_box({phase, cycles});
+        r.require(accumulated_cycles >= 0 && accumulated_cycles <= phase);
+        r.require(std::abs(accumulated) <= LIMIT * accumulated_cycles && history.size() == TAPS - 1);
+        if (r.loaded()) plan_box({phase, accumulated_cycles});
     }
 
 private:
