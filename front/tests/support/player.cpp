@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 
+/// GCC 12's leak checker guesses the extent of an opened library's thread-local storage from its address, and for
+/// one address in 256 guesses wrong and crashes. The core keeps no memory alive from there, so it need not look.
+extern "C" [[gnu::visibility("default")]] const char* __asan_default_options() {
+    return "intercept_tls_get_addr=0";
+}
+
 namespace trevane::test {
 
 namespace fs = std::filesystem;
