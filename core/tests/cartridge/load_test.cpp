@@ -95,6 +95,15 @@ TEST(Database, FindsAGameByItsWholeRomOrByItsParts) {
     EXPECT_EQ(db->by_parts.at({ABC, ""}), BoardInfo{.mapper = 7});
 }
 
+TEST(Database, AnyCharacterMayStandForTheMirroring) {
+    for (const auto& [written, shown] : {std::pair{"\u20AC!", "'\u20AC'"}, {"\x1B", R"('\u{1b}')"}}) {
+        const auto db = database::parse_nes20db(
+            std::string(R"(<game><rom sha1=""/><console a=""/><pcb mirroring=")") + written + R"("/></game>)");
+        EXPECT_EQ(differences({}, db.by_rom.at(""), "nes20db").at(0),
+                  std::string("mirroring: nes20db says ") + shown + ", using 'H'");
+    }
+}
+
 TEST(Database, IsReadAsXmlOrThroughTheFirstArchiverThatWorks) {
     const ScratchFolder folder;
     const Path xml = folder.write("db.XML", as_bytes(XML));

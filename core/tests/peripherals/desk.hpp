@@ -16,7 +16,7 @@ struct Desk {
     static constexpr u8 PADDLE_BASE = 98;
 
     explicit Desk(u8 kind, const Machine& machine = Machine::nes_001(),
-                  const video::Palette& palette = peripherals::grey_palette())
+                  const std::optional<video::Palette>& palette = peripherals::grey_palette())
         : ppu(machine.timing, std::make_unique<cartridge::Empty>(), machine.latch_decay_seconds) {
         for (auto& pad : ports.pads) pad = std::make_unique<joypad::StandardController>();
         plugged = host::plug_for_host(ports, machine.timing, kind, machine.expansion_port, palette);

@@ -2,6 +2,7 @@
 
 #include "desk.hpp"
 #include "peripherals/light_guns.hpp"
+#include "support/scratch.hpp"
 
 namespace trevane::test {
 namespace {
@@ -12,7 +13,9 @@ constexpr u16 WHITE = 0x20, BLACK = 0x0F;
 struct Range : Desk {
     static constexpr int X = 100, Y = 235;
 
-    Range(u8 kind, const Machine& machine) : Desk(kind, machine) {
+    Range(u8 kind, const Machine& machine,
+          const std::optional<video::Palette>& palette = peripherals::grey_palette())
+        : Desk(kind, machine, palette) {
         std::ranges::fill(ppu.picture, BLACK);
         ppu.picture[X + 256 * Y] = WHITE;
         give({.pointer_x = X, .pointer_y = Y, .on_screen = true});
@@ -44,6 +47,17 @@ TEST(LightGuns, SeeWhiteForSome26LinesAfterTheBeam) {
                 EXPECT_FALSE(range.sees_light(port, Range::Y + 1, 0));
             }
         }
+}
+
+TEST(LightGuns, GivenNoPaletteGoByTheReferenceFileOrElseByGrey) {
+    const ScratchFolder folder;
+    const ScopedVariable reference("TREVANE_REFERENCE", folder.path);
+    const auto sees_white = [] {
+        return Range(0x08, Machine::pal_nes(), std::nullopt).sees_light(1, Range::Y + 1, 0);
+    };
+    EXPECT_TRUE(sees_white());
+    folder.write("reference/nesdev-wiki/images/2C07_wiki.pal", Bytes(192)); // Every colour black.
+    EXPECT_FALSE(sees_white());
 }
 
 TEST(LightGuns, LightOutlastsTheFrameAndReachesOnlyTheFirstGun) {

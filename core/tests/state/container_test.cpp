@@ -25,6 +25,16 @@ TEST(State, ReplaysExactlyOnEveryModel) {
     }
 }
 
+TEST(State, AConsoleWithAnEmptySlotRunsAndSavesWithoutADigest) {
+    System original(Machine::famicom(), cartridge::make<cartridge::Empty>());
+    System fresh(Machine::famicom(), cartridge::make<cartridge::Empty>());
+    original.run_frames(1);
+    const Bytes state = save_state(original);
+    EXPECT_EQ(as_text(state).substr(28, 15), "Famicom HVC-001");
+    ASSERT_EQ(failure(load_state(fresh, state)), "");
+    EXPECT_TRUE(save_body(fresh) == save_body(original));
+}
+
 TEST(State, NamesWhatIsWrongWithItsHeader) {
     const auto system = busy_console(Machine::nes_001());
     Bytes state = save_state(*system);
