@@ -49,8 +49,7 @@ private:
         else {
             b.map_prg(0, 8, registers[6] & 0x0F);
             b.map_prg(1, 8, registers[7] & 0x0F);
-            b.map_prg(2, 8, b.prg_banks(8) - 2);
-            b.map_prg(3, 8, b.prg_banks(8) - 1);
+            b.map_last_prg(8, 2);
         }
         map_chr();
     }
@@ -87,7 +86,7 @@ public:
         : Saved(image, cycle),
           controls_mirroring(image.info.submapper == 2 || (image.info.submapper != 1 && !b.battery)) {
         b.prg_ram_enabled = false;
-        b.map_prg(3, 8, b.prg_banks(8) - 1);
+        b.map_last_prg(8);
     }
 
     void cpu_write(u16 address, u8 value, Ticks) override {
@@ -97,7 +96,7 @@ public:
         if (address < 0x8000) return b.base_cpu_write(address, value);
         write_bank_register(b, address, value);
         const u16 port = address & 0xF800;
-        if (port == 0xC000 && !controls_mirroring) b.prg_ram_enabled = bit(value, 0) && !b.prg_ram.empty();
+        if (port == 0xC000 && !controls_mirroring) b.enable_prg_ram(bit(value, 0));
         if (port == 0xE000 && controls_mirroring) b.set_mirroring(MIRRORINGS[value >> 6]);
     }
 
@@ -125,7 +124,7 @@ public:
     Namco163(const RomImage& image, Ticks cycle)
         : Saved(image, cycle), expansion_audio_(mixing_level(image.info.submapper).has_value()),
           gain(expansion_gain(mixing_level(image.info.submapper).value_or(0))) {
-        b.map_prg(3, 8, b.prg_banks(8) - 1);
+        b.map_last_prg(8);
     }
 
     bool counts_m2() const override { return true; }
