@@ -23,10 +23,7 @@ cartridge::Memory from_image(Rom rom) {
 
 bool same_as_image(Rom rom, const cartridge::Memory& memory) { return CONTEXT && memory == from_image(rom); }
 
-void Field::record(Writer& w) const {
-    const bool left_out = !memory.empty() && same_as_image(rom, memory);
-    w(left_out ? std::nullopt : std::optional(memory.view()));
-}
+void Field::record(Writer& w) const { w(same_as_image(rom, memory) ? std::nullopt : std::optional(memory.view())); }
 
 void Field::record(Reader& r) const {
     const u64 live_size = memory.size();

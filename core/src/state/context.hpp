@@ -27,7 +27,7 @@ enum class Rom { Prg, Chr };
 cartridge::Memory from_image(Rom rom);
 bool same_as_image(Rom rom, const cartridge::Memory& memory);
 
-/// In a field list, a memory that is written as absent while it equals the image's.
+/// In a field list, a memory that is written as absent while it equals the image's, even when both are empty.
 struct Field {
     Rom rom;
     cartridge::Memory& memory;

@@ -47,6 +47,25 @@ TEST(Banked, RecordLeavesOutTheRomAndKeepsItsMemoriesLengths) {
     EXPECT_EQ(rig.save_state(), expected);
 }
 
+TEST(Banked, LeavesOutAnEmptyRomWhereTheImageHasNoneEither) {
+    // The PRG follows the 8-byte cycle length: absent is a tag of 0, present a tag of 1 and a count.
+    Rig rig({.prg = 0, .chr = 8 * KiB});
+    const Bytes state = rig.save_state();
+    EXPECT_EQ(state[8], 0);
+    EXPECT_EQ(rig->save_state()[8], 1) << "outside a save, every memory is written";
+
+    Bytes present = state;
+    present[8] = 1;
+    present.insert(present.begin() + 9, 8, 0);
+    EXPECT_EQ(failure(rig.load_state(present)), "");
+    EXPECT_EQ(rig.save_state(), state);
+
+    // Mapper 351 keeps its CHR ROM, here none, right after a record of the same length as a plain board's.
+    Rig plain({.prg = 32 * KiB, .chr = 0}), techline({.mapper = 351, .prg = 32 * KiB, .chr = 0});
+    EXPECT_EQ(techline.save_state().at(plain.save_state().size()), 0);
+    EXPECT_EQ(techline->save_state().at(plain->save_state().size()), 1);
+}
+
 TEST(Cartridge, TakesOnlyABatteryImageOfItsOwnLength) {
     Rig rig({.battery = true});
     EXPECT_FALSE(rig->restore_battery(Bytes(8191, 7)));
