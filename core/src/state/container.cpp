@@ -129,8 +129,9 @@ u64 size_bound(const System& system) {
     constexpr u64 SLACK = 64 * KiB + 8;
     const u64 rom = system.image ? std::max(system.image->prg.size(), 8 * KiB) + system.image->chr.size() : 0;
 
-    // A record leaves the ROM out only until the game programs its flash.
-    return board_record(system).size() + 2 * rom + system.board().cart().record_headroom() + SLACK;
+    // Written outside a save, the board's record holds its ROM in full.
+    const u64 record = system.board().save_state().size();
+    return record + 2 * rom + system.board().cart().record_headroom() + SLACK;
 }
 
 } // namespace trevane::state

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "state/container.hpp"
+#include "state/context.hpp"
 #include "support/console.hpp"
+#include "support/images.hpp"
 #include "text.hpp"
 
 namespace trevane::state {
@@ -33,6 +35,25 @@ TEST(State, AConsoleWithAnEmptySlotRunsAndSavesWithoutADigest) {
     EXPECT_EQ(as_text(state).substr(28, 15), "Famicom HVC-001");
     ASSERT_EQ(failure(load_state(fresh, state)), "");
     EXPECT_TRUE(save_body(fresh) == save_body(original));
+}
+
+TEST(State, BoundsItsSizeByARecordThatHoldsTheRomInFull) {
+    const struct {
+        u64 prg, chr;
+        u64 left_out; ///< By a save: the ROM's bytes, and a count for each memory that is the image's.
+    } cases[] = {{32 * KiB, 8 * KiB, 40 * KiB + 16}, {0, 8 * KiB, 8 * KiB + 16}, {16 * KiB, 0, 16 * KiB + 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.prg);
+        const auto system =
+            System::from_rom(image_file(make_image({.prg = c.prg, .chr = c.chr})), Machine::famicom()).value();
+        const Board& board = system->board();
+        const u64 record = board.save_state().size();
+        {
+            const LoadContext context(board.cart().banked()->image);
+            EXPECT_EQ(board.save_state().size(), record - c.left_out);
+        }
+        EXPECT_EQ(size_bound(*system), record + 2 * (std::max(c.prg, 8 * KiB) + c.chr) + 65544);
+    }
 }
 
 TEST(State, NamesWhatIsWrongWithItsHeader) {
