@@ -33,6 +33,13 @@ Result<Bytes> read_file(const Path& path, u64 limit) {
     return bytes;
 }
 
+std::optional<u64> regular_file_size(const Path& path) {
+    std::error_code error;
+    const u64 size = std::filesystem::file_size(path, error);
+    if (error) return std::nullopt;
+    return size;
+}
+
 bool path_exists(const Path& path) {
     std::error_code ignored;
     return std::filesystem::exists(path, ignored);

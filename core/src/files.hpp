@@ -17,6 +17,9 @@ Result<Bytes> read_to_end(int descriptor, u64 limit);
 /// The whole file, or "<path>: <reason>".
 Result<Bytes> read_file(const Path& path, u64 limit);
 
+/// The length of a regular file; nothing for anything else.
+std::optional<u64> regular_file_size(const Path& path);
+
 bool path_exists(const Path& path);
 
 /// `extension` is in lower case and has no dot; the path's may be in any case.

@@ -3,11 +3,16 @@
 namespace trevane::video {
 
 Result<Palette> load_palette(const Path& path, bool swap) {
-    const Result<Bytes> file = read_file(path, MiB);
+    constexpr u64 LARGEST = 512 * sizeof(Rgb);
+    const auto refused = [&](u64 size) {
+        return fail(path.string() + ": " + std::to_string(size) + " bytes, not a 64- or 512-colour .pal file");
+    };
+    // Too large a file is refused by its size, unread.
+    if (const std::optional<u64> size = regular_file_size(path); size && *size > LARGEST) return refused(*size);
+
+    const Result<Bytes> file = read_file(path, LARGEST);
     if (!file) return fail(file.error());
-    if (file->size() != 64 * sizeof(Rgb) && file->size() != 512 * sizeof(Rgb))
-        return fail(path.string() + ": " + std::to_string(file->size()) +
-                    " bytes, not a 64- or 512-colour .pal file");
+    if (file->size() != 64 * sizeof(Rgb) && file->size() != LARGEST) return refused(file->size());
 
     Palette palette;
     for (unsigned i = 0; i < palette.size(); ++i) {

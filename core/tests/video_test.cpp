@@ -20,6 +20,12 @@ TEST(Palette, RepeatsSwapsOrIsRefused) {
     EXPECT_EQ(load(192, true).value()[0x141], (Rgb{0x01, 0, 7}));
     EXPECT_EQ(test::failure(load(1535, false)),
               folder.path.string() + "/a.pal: 1535 bytes, not a 64- or 512-colour .pal file");
+
+    // Sparse, and past any reasonable bound on reading.
+    const Path huge = folder.write("huge.pal", colours);
+    std::filesystem::resize_file(huge, 4096 * MiB + 1);
+    EXPECT_EQ(test::failure(load_palette(huge, false)),
+              huge.string() + ": 4294967297 bytes, not a 64- or 512-colour .pal file");
 }
 
 } // namespace
