@@ -45,17 +45,18 @@ void AutoDisk::observe(ByteSpan ram, u64 frame, cartridge::Cartridge& cartridge,
 
 void AutoDisk::status_polled(Fds& fds, u64 frame) {
     // Loading a state can turn the frame counter back. A wait then starts from there.
-    last_frame = std::min(last_frame, frame);
-    eject_frame = std::min(eject_frame, frame);
+    progress.last_frame = std::min(progress.last_frame, frame);
+    progress.eject_frame = std::min(progress.eject_frame, frame);
 
     if (!fds.side) {
-        if (!ejected || frame - eject_frame < EMPTY_FRAMES) return;
+        if (!progress.ejected || frame - progress.eject_frame < EMPTY_FRAMES) return;
         insert(fds, 0, "placeholder");
-        ejected = false;
-    } else if (!fds.motor_on() && ++polls >= WAITING_POLLS && frame - last_frame >= WAITING_FRAMES) {
+        progress.ejected = false;
+    } else if (!fds.motor_on() && ++progress.polls >= WAITING_POLLS &&
+               frame - progress.last_frame >= WAITING_FRAMES) {
         insert(fds, std::nullopt, "ejected");
-        ejected = true;
-        eject_frame = frame;
+        progress.ejected = true;
+        progress.eject_frame = frame;
     }
 }
 
@@ -75,14 +76,14 @@ void AutoDisk::header_checked(Fds& fds, ByteSpan ram) {
 
 void AutoDisk::insert(Fds& fds, std::optional<u64> side, const char* reason) {
     fds.insert(side);
-    polls = 0;
+    progress.polls = 0;
     messages.push_back("FDS: " + Fds::side_name(side) + " (" + reason + ")");
 }
 
 void AutoDisk::touched(u64 frame) {
-    polls = 0;
-    last_frame = frame;
-    ejected = false;
+    progress.polls = 0;
+    progress.last_frame = frame;
+    progress.ejected = false;
 }
 
 } // namespace trevane

@@ -22,7 +22,16 @@ public:
     /// After a processor access and its whole cycle. `ram` is the console's 2 KiB.
     void observe(ByteSpan ram, u64 frame, cartridge::Cartridge& cartridge, bool is_write, u16 address, u8 value);
 
+    /// What changes in a switcher as it watches. The disk identifiers do not.
+    struct Progress {
+        bool ejected = false; ///< By the switcher; a drive that the player emptied stays empty.
+        u64 eject_frame = 0;
+        u64 last_frame = 0; ///< Of the last sign of disk activity.
+        u32 polls = 0;      ///< Of a loaded, stopped drive since then.
+    };
+
     std::vector<std::string> messages; ///< For the front end to take and show.
+    Progress progress;
 
 private:
     static constexpr u16 DRIVE_CONTROL = 0x4025, DRIVE_STATUS = 0x4032, BIOS_CHECK_HEADER = 0xE445;
@@ -36,11 +45,7 @@ private:
     void insert(cartridge::fds::Fds& fds, std::optional<u64> side, const char* reason);
     void touched(u64 frame);
 
-    bool ejected = false; ///< By the switcher; a drive that the player emptied stays empty.
-    u64 eject_frame = 0;
     std::vector<DiskId> ids;
-    u64 last_frame = 0; ///< Of the last sign of disk activity.
-    u32 polls = 0;      ///< Of a loaded, stopped drive since then.
 };
 
 } // namespace trevane

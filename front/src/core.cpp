@@ -62,6 +62,7 @@ bool Core::serialize(std::span<u8> buffer) {
     if (buffer.size() < LENGTH_BYTES + state.size()) return false;
     for (std::size_t i = 0; i < LENGTH_BYTES; ++i) buffer[i] = state.size() >> 8 * i;
     std::fill(std::ranges::copy(state, buffer.begin() + LENGTH_BYTES).out, buffer.end(), 0);
+    if (const auto& switcher = system->board().auto_disk) switcher_history.saved(state, *switcher);
     return true;
 }
 
@@ -71,7 +72,9 @@ bool Core::unserialize(ByteSpan buffer) {
     for (std::size_t i = 0; i < LENGTH_BYTES; ++i) length |= u32{buffer[i]} << 8 * i;
     if (length > buffer.size() - LENGTH_BYTES) return false;
 
-    if (!state::load_state(*system, buffer.subspan(LENGTH_BYTES, length))) return false;
+    const ByteSpan state = buffer.subspan(LENGTH_BYTES, length);
+    if (!state::load_state(*system, state)) return false;
+    if (auto& switcher = system->board().auto_disk) switcher_history.loaded(state, *switcher);
     save_ram.refresh_from(system->board().cart());
     return true;
 }

@@ -4,6 +4,7 @@
 #include "peripherals/plug.hpp"
 #include "save_ram.hpp"
 #include "storage.hpp"
+#include "switcher_history.hpp"
 
 namespace trevane_libretro {
 
@@ -39,6 +40,7 @@ private:
     storage::Storage storage;
     peripherals::Plugged plugged;
     std::size_t state_size;
+    SwitcherHistory switcher_history; ///< Of the states that this game has handed out.
 
     /// Until the first frame the save RAM, not the cartridge, holds the player's save.
     bool battery_pushed = false;

@@ -1,8 +1,13 @@
 #include <algorithm>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "cartridge/fds/disk.hpp"
+#include "cartridge/fds/fds.hpp"
+#include "state/record.hpp"
 #include "support/disks.hpp"
 #include "support/player.hpp"
+#include "switcher_history.hpp"
 
 namespace trevane::test {
 namespace {
@@ -190,6 +195,122 @@ TEST_F(DiskGame, WrittenSidesPassThroughSaveRamOfAFixedSize) {
     start(disk(2), save);
     front.run();
     EXPECT_TRUE(save_ram() == save) << "a record that claims more than fits is left as it is";
+}
+
+/// A game that stops the motor and waits for the other side. The switcher ejects the disk and inserts the first
+/// side in turn, a second apart.
+class WaitingDiskGame : public Player {
+protected:
+    WaitingDiskGame() { install_disk_bios("disk_wait"); }
+
+    /// The state alone, without the zeros that fill the front end's buffer.
+    static Bytes state_of(const Bytes& buffer) {
+        const u32 length = buffer.at(0) | buffer.at(1) << 8 | buffer.at(2) << 16 | buffer.at(3) << 24;
+        return {buffer.begin(), buffer.begin() + 4 + length};
+    }
+
+    static constexpr unsigned FRAMES = 900, EVERY = 30;
+
+    /// Plays plainly, as every 30th frame is.
+    std::vector<Bytes> played() {
+        std::vector<Bytes> states;
+        start(disk(2));
+        for (unsigned frame = 1; frame <= FRAMES; ++frame) {
+            front.run();
+            if (frame % EVERY == 0) states.push_back(state_of(front.save_state()));
+        }
+        return states;
+    }
+
+    /// Plays with run-ahead: each frame is saved, two frames are run beyond it, and it is loaded again.
+    std::vector<Bytes> played_ahead() {
+        std::vector<Bytes> states;
+        start(disk(2));
+        for (unsigned frame = 1; frame <= FRAMES; ++frame) {
+            front.run();
+            const Bytes buffer = front.save_state();
+            front.run(2);
+            if (!front.load_state(buffer)) return {};
+            if (frame % EVERY == 0) states.push_back(state_of(buffer));
+        }
+        return states;
+    }
+};
+
+TEST_F(WaitingDiskGame, PlaysAlikeWithRunAhead) {
+    // The core is one for the whole process, so the plain game is played in another.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> answer(std::tmpfile(), std::fclose);
+    ASSERT_TRUE(answer);
+    const pid_t plain = fork();
+    ASSERT_GE(plain, 0);
+    if (plain == 0) {
+        const Bytes record = state::encode(played());
+        _exit(std::fwrite(record.data(), 1, record.size(), answer.get()) != record.size() ||
+              std::fflush(answer.get()) != 0);
+    }
+
+    const std::vector<Bytes> ahead = played_ahead();
+    int status = 0;
+    ASSERT_EQ(waitpid(plain, &status, 0), plain);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::rewind(answer.get());
+    Bytes record;
+    for (int byte; (byte = std::fgetc(answer.get())) != EOF;) record.push_back(byte);
+    const std::vector<Bytes> states = state::decode<std::vector<Bytes>>(record).value();
+
+    ASSERT_EQ(states.size(), FRAMES / EVERY);
+    ASSERT_EQ(ahead.size(), states.size());
+    for (std::size_t i = 0; i < states.size(); ++i)
+        ASSERT_TRUE(ahead[i] == states[i]) << "frame " << EVERY * (i + 1);
+}
+
+TEST_F(WaitingDiskGame, PlaysARewoundMinuteAgainAlike) {
+    start(disk(2));
+    front.run(200);
+    const Bytes rewound = front.save_state();
+    front.messages.clear();
+    front.run(60);
+    const Bytes first = state_of(front.save_state());
+    const std::vector<std::string> notices = std::exchange(front.messages, {});
+    EXPECT_EQ(notices, (std::vector<std::string>{"FDS: disk 1 side A (placeholder)", "FDS: no disk (ejected)"}));
+
+    ASSERT_TRUE(front.load_state(rewound));
+    front.run(60);
+    EXPECT_TRUE(state_of(front.save_state()) == first);
+    EXPECT_EQ(front.messages, notices);
+}
+
+TEST(SwitcherHistory, PutsBackTheSwitcherOfTheNewestStatesOnly) {
+    const cartridge::fds::Fds fds(disk_image(1), 12);
+    AutoDisk switcher(fds);
+    trevane_libretro::SwitcherHistory history;
+    const auto state = [](u64 number) {
+        Bytes bytes(8 + number % 40, 0xAA);
+        for (unsigned i = 0; i < 8; ++i) bytes[i] = number >> 8 * i;
+        return bytes;
+    };
+    for (u32 number = 0; number <= history.KEPT; ++number) {
+        switcher.progress = {
+            .ejected = number % 2 == 1, .eject_frame = number, .last_frame = 2u * number, .polls = number};
+        history.saved(state(number), switcher);
+    }
+
+    EXPECT_FALSE(history.loaded(state(0), switcher)) << "the oldest is forgotten";
+    EXPECT_FALSE(history.loaded(Bytes(), switcher));
+    EXPECT_EQ(switcher.progress.polls, history.KEPT);
+    for (const u32 number : {1u, 4321u, u32(history.KEPT)}) {
+        ASSERT_TRUE(history.loaded(state(number), switcher)) << number;
+        EXPECT_EQ(switcher.progress.ejected, number % 2 == 1);
+        EXPECT_EQ(switcher.progress.eject_frame, number);
+        EXPECT_EQ(switcher.progress.last_frame, 2u * number);
+        EXPECT_EQ(switcher.progress.polls, number);
+    }
+
+    switcher.progress.polls = 7;
+    history.saved(state(5), switcher);
+    switcher.progress.polls = 0;
+    ASSERT_TRUE(history.loaded(state(5), switcher));
+    EXPECT_EQ(switcher.progress.polls, 7u) << "a state saved twice is remembered as it was the last time";
 }
 
 } // namespace

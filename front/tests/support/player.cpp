@@ -31,8 +31,8 @@ void Player::start(const Bytes& image, const Bytes& save) {
     std::ranges::copy(save, front.save_ram().begin());
 }
 
-void Player::install_disk_bios() {
-    const Bytes cartridge = program_file(program("disk_bios"));
+void Player::install_disk_bios(const std::string& name) {
+    const Bytes cartridge = program_file(program(name));
     headless::write_bytes(system / "disksys.rom", ByteSpan(cartridge).last(8 * KiB));
 }
 

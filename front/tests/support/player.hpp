@@ -28,8 +28,8 @@ protected:
     /// Loads `image` as "game.nes" and, as a front end does, puts `save` into the save RAM before the first frame.
     void start(const Bytes& image, const Bytes& save = {});
 
-    /// Puts the program "disk_bios" into the system directory.
-    void install_disk_bios();
+    /// Puts a program, "disk_bios" or another, into the system directory as the BIOS.
+    void install_disk_bios(const std::string& name = "disk_bios");
 
     Bytes save_ram() const { return {front.save_ram().begin(), front.save_ram().end()}; }
 
