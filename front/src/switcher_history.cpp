@@ -1,5 +1,6 @@
 #include "switcher_history.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -36,13 +37,15 @@ void SwitcherHistory::saved(ByteSpan state, const AutoDisk& switcher) {
 
 bool SwitcherHistory::loaded(ByteSpan state, AutoDisk& switcher) const {
     const Digest wanted = digest(state);
-    // Newest first: run-ahead goes back only one state, and one saved twice counts as it was the last time.
-    for (std::size_t back = 1; back <= entries.size(); ++back) {
-        const Entry& entry = entries[(next + entries.size() - back) % entries.size()];
-        if (entry.digest != wanted) continue;
-        switcher.progress = entry.progress;
-        return true;
-    }
+    const auto is_wanted = [&wanted](const Entry& entry) { return entry.digest == wanted; };
+    // Newest first, so from `next` back to the start and then from the end back to `next`: run-ahead goes back only
+    // one state, and one saved twice counts as it was the last time.
+    const auto newest = std::make_reverse_iterator(entries.begin() + next);
+    for (const auto& [from, to] : {std::pair{newest, entries.rend()}, std::pair{entries.rbegin(), newest}})
+        if (const auto found = std::find_if(from, to, is_wanted); found != to) {
+            switcher.progress = found->progress;
+            return true;
+        }
     return false;
 }
 
