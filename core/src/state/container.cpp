@@ -129,8 +129,10 @@ u64 size_bound(const System& system) {
     constexpr u64 SLACK = 64 * KiB + 8;
     const u64 rom = system.image ? std::max(system.image->prg.size(), 8 * KiB) + system.image->chr.size() : 0;
 
-    // Written outside a save, the board's record holds its ROM in full.
-    const u64 record = system.board().save_state().size();
+    // The board's record as it is written outside a save, with its ROM in full. Writing that would take a while
+    // for a large game, so the record is written as a save does, and what it left out is added.
+    const LoadContext context = load_context(system);
+    const u64 record = system.board().save_state().size() + context.left_out;
     return record + 2 * rom + system.board().cart().record_headroom() + SLACK;
 }
 

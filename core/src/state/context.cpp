@@ -3,7 +3,7 @@
 namespace trevane::state {
 namespace {
 
-thread_local const LoadContext* CONTEXT = nullptr;
+thread_local LoadContext* CONTEXT = nullptr;
 
 } // namespace
 
@@ -23,7 +23,11 @@ cartridge::Memory from_image(Rom rom) {
 
 bool same_as_image(Rom rom, const cartridge::Memory& memory) { return CONTEXT && memory == from_image(rom); }
 
-void Field::record(Writer& w) const { w(same_as_image(rom, memory) ? std::nullopt : std::optional(memory.view())); }
+void Field::record(Writer& w) const {
+    const bool left_out = same_as_image(rom, memory);
+    if (left_out) CONTEXT->left_out += sizeof(u64) + memory.size();
+    w(left_out ? std::nullopt : std::optional(memory.view()));
+}
 
 void Field::record(Reader& r) const {
     const u64 live_size = memory.size();

@@ -17,6 +17,10 @@ public:
 
     const cartridge::Memory prg;
     const cartridge::Memory chr;
+
+    /// How much shorter the records written so far are than outside a save: each memory left out would have taken
+    /// its bytes and their count.
+    u64 left_out = 0;
 };
 
 namespace rom_bytes {
