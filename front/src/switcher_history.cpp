@@ -49,9 +49,9 @@ bool SwitcherHistory::loaded(ByteSpan state, AutoDisk& switcher) const {
     return false;
 }
 
-/// Quick rather than hard to forge. The states that it tells apart all come from this process, and a false match
-/// would cost no more than the switcher's waits. Four lanes take a word each in turn, so that they run side by
-/// side; each step of a lane is one to one, so lanes that have come apart stay apart.
+/// Quick rather than hard to forge, since a false match would cost no more than the switcher's waits. Four lanes
+/// take a word each in turn, so that they run side by side; each step of a lane is one to one, so lanes that have
+/// come apart stay apart.
 SwitcherHistory::Digest SwitcherHistory::digest(ByteSpan state) {
     std::array<u64, 4> lanes = MULTIPLIERS;
     lanes[0] ^= state.size();
