@@ -29,6 +29,9 @@ public:
         else catch_up(until);
     }
 
+    /// One dot, the plain way, which every stride must match.
+    void step();
+
     /// Registers are numbered 0 to 7.
     u8 read_register(unsigned number);
 
@@ -127,7 +130,6 @@ private:
     static constexpr u32 LONGEST_DELAY = 5; ///< Of an event, in dots.
 
     // timing.cpp
-    void step();
     void dot_work();
     void next_line(bool skipped);
     void line_start(bool skipped);

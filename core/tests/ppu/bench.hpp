@@ -80,7 +80,10 @@ public:
         ppu.resetting = false;
     }
 
-    void run(i64 dots) { ppu.run_to(ppu.time + dots * ppu.timing.ppu_divider); }
+    void run(i64 dots) {
+        if (!stepping) return ppu.run_to(ppu.time + dots * ppu.timing.ppu_divider);
+        while (dots-- > 0) ppu.step();
+    }
 
     /// Runs until that dot has next been processed.
     void go_to(u32 line, u32 dot) {
@@ -140,6 +143,7 @@ public:
 
     u16 pixel(u32 x, u32 y) const { return ppu.picture[y * Ppu::WIDTH + x]; }
 
+    bool stepping = false; ///< Every dot is a plain step, never a stride.
     std::vector<VideoCall> calls;
     Ppu ppu;
 };

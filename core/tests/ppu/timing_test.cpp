@@ -96,10 +96,12 @@ TEST(PpuTiming, ResetSwitchesOffAndBlocksControlUntilThePrerenderLine) {
     EXPECT_EQ(bench.peek(0x2000), 0x55);
 }
 
-/// Drives one unit as the board does and another a dot at a time, which never takes a fast path.
+/// Drives one unit as the board does and another by plain steps, a dot at a time, which never takes a fast path.
 class Twins {
 public:
-    Twins(const Machine& machine, Video video) : fast(machine, video), slow(machine, video) {}
+    Twins(const Machine& machine, Video video) : fast(machine, video), slow(machine, video) {
+        slow.stepping = true;
+    }
 
     void both(auto action) {
         action(fast);
