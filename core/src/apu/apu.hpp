@@ -30,6 +30,11 @@ public:
     void clock() {
         if (quiet()) [[likely]]
             return clock_quietly();
+        clock_fully();
+    }
+
+    /// The same, always as a full step. Quiet cycles must come to exactly this.
+    void clock_fully() {
         step();
         end_cycle();
     }

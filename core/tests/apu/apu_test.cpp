@@ -30,12 +30,11 @@ int cycles_until(Apu& apu, const bool& flag) {
 u8 status(Apu apu) { return apu.read_status(); }
 
 /// Random register traffic with long and short gaps, and a board that answers sample fetches.
-void play(Apu& apu, u32 seed, int accesses, auto each_cycle) {
+void play(Apu& apu, u32 seed, int accesses, void (Apu::*clock)() = &Apu::clock) {
     std::mt19937 random(seed);
     while (accesses-- > 0) {
         for (int cycles = 1 + random() % (random() % 8 ? 12 : 3000); cycles > 0; --cycles) {
-            each_cycle();
-            apu.clock();
+            (apu.*clock)();
             apu.dmc_abort = false;
             if (apu.dmc_request && !apu.put && random() % 2) apu.dmc_fill(random());
         }
@@ -154,8 +153,8 @@ TEST(Apu, QuietCyclesEqualFullSteps) {
     for (const Machine& machine : {Machine::famicom(), Machine::pal_nes(), Machine::dendy()}) {
         Apu fast = powered(machine), plain = fast;
         for (u32 seed = 0; seed < 150; ++seed) {
-            play(fast, seed, 20, [] {});
-            play(plain, seed, 20, [&] { plain.write(0x4018, 0); }); // Any write ends a quiet stretch.
+            play(fast, seed, 20);
+            play(plain, seed, 20, &Apu::clock_fully);
             ASSERT_EQ(state::encode(fast), state::encode(plain)) << seed;
             ASSERT_EQ(fast.take_samples(), plain.take_samples());
         }
@@ -170,8 +169,8 @@ TEST(Apu, ResumesFromItsRecordInTheMiddleOfAQuietStretch) {
         run(apu, seed % 9);
         auto resumed = state::decode(state::encode(apu), powered());
         ASSERT_TRUE(resumed) << seed;
-        play(apu, seed, 10, [] {});
-        play(*resumed, seed, 10, [] {});
+        play(apu, seed, 10);
+        play(*resumed, seed, 10);
         ASSERT_EQ(apu.take_samples(), resumed->take_samples());
         ASSERT_EQ(state::encode(apu), state::encode(*resumed));
     }
@@ -180,10 +179,10 @@ TEST(Apu, ResumesFromItsRecordInTheMiddleOfAQuietStretch) {
 
 TEST(Apu, DamagedRecordIsRefusedOrPlaysOn) {
     Apu apu = powered();
-    play(apu, 1 + test::first_seed(), 200, [] {});
+    play(apu, 1 + test::first_seed(), 200);
     apu.take_samples();
     const test::SavedPart unit = test::by_value(apu, [&](u64 seed) {
-        play(apu, seed, 3, [] {});
+        play(apu, seed, 3);
         for (double sample : apu.take_samples()) ASSERT_LT(std::abs(sample), 1e6);
     });
     EXPECT_EQ(test::failure(try_damage(unit, unit.save(), 6000, test::first_seed())), "");
