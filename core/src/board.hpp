@@ -45,6 +45,8 @@ public:
     void begin_step() { opcode_read |= machine.dma_on_opcode_reads; }
 
     u8 read_byte(u16 address, Frame& frame) { return next_read(*this, address, frame); }
+    /// The same, never shortened: what every short read cycle must match.
+    u8 read_in_full(u16 address, Frame& frame) { return eventful_read(address, frame); }
     void write_byte(u16 address, u8 value, Frame& frame);
 
     void set_sample_rate(i64 rate);

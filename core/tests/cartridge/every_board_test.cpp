@@ -213,15 +213,17 @@ TEST(EveryBoardInAConsole, LoadsEveryStateOfAStorm) {
     }
 }
 
-/// Two consoles get the same accesses. One takes every read in full, because its audio unit is never left quiet.
+/// Two consoles get the same accesses. One takes every read in full, and its audio unit is never left quiet.
 void expect_short_reads_to_equal_full_ones(const cartridge::RomImage& image, const Machine& machine, u64 seed) {
     const auto console = [&] { return PlayedConsole(image, machine).system; };
     const std::array systems = {console(), console()};
     Board &quick = systems[0]->board(), &full = systems[1]->board();
     lantrel::Frame quick_lines, full_lines;
     quick.ppu.resetting = full.ppu.resetting = false;
+    const auto unquiet = [&] { full.apu.write(0x4014, 0); }; // None of its registers.
     const auto write = [&](u16 address, u8 value) {
         quick.write_byte(address, value, quick_lines);
+        unquiet();
         full.write_byte(address, value, full_lines);
     };
     write(0x2001, 0x18);
@@ -230,8 +232,9 @@ void expect_short_reads_to_equal_full_ones(const cartridge::RomImage& image, con
     for (int cycle = 0; cycle < 4000; ++cycle) {
         const u16 address = random.below(4) ? random.below(0x10000) : cpu_address(random);
         if (random.below(8) == 0) write(cpu_address(random), random.byte());
-        full.apu.write(0x4014, 0); // None of its registers.
-        ASSERT_EQ(quick.read_byte(address, quick_lines), full.read_byte(address, full_lines)) << "cycle " << cycle;
+        unquiet();
+        ASSERT_EQ(quick.read_byte(address, quick_lines), full.read_in_full(address, full_lines))
+            << "cycle " << cycle;
         ASSERT_EQ(quick_lines.lines, full_lines.lines) << "cycle " << cycle;
     }
     ASSERT_TRUE(quick.take_samples() == full.take_samples());
