@@ -227,6 +227,12 @@ void expect_short_reads_to_equal_full_ones(const cartridge::RomImage& image, con
         full.write_byte(address, value, full_lines);
     };
     write(0x2001, 0x18);
+    write(0x2000, 0x80); // From a few lines before vblank, so that the run sees an NMI come and go.
+    while (quick.ppu.line != machine.timing.vblank_line - 8) {
+        unquiet();
+        quick.read_in_full(0, quick_lines);
+        full.read_in_full(0, full_lines);
+    }
 
     Random random(seed);
     for (int cycle = 0; cycle < 4000; ++cycle) {
