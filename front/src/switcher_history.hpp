@@ -13,7 +13,7 @@ using namespace trevane;
 /// comes back, so does its switcher. Any other state leaves the switcher as it is, to restart its waits.
 class SwitcherHistory {
 public:
-    /// Several minutes of states, one a frame: more than run-ahead and a rewind buffer go back.
+    /// Four minutes of states at one a frame: enough for run-ahead, and for a rewind buffer of thousands.
     static constexpr std::size_t KEPT = 16384;
 
     void saved(ByteSpan state, const AutoDisk& switcher);

@@ -306,10 +306,11 @@ TEST(SwitcherHistory, PutsBackTheSwitcherOfTheNewestStatesOnly) {
         EXPECT_EQ(switcher.progress.polls, number);
     }
 
+    // Its first copy is the one that the ring has just overwritten the oldest with, so it lies before the second.
     switcher.progress.polls = 7;
-    history.saved(state(5), switcher);
+    history.saved(state(history.KEPT), switcher);
     switcher.progress.polls = 0;
-    ASSERT_TRUE(history.loaded(state(5), switcher));
+    ASSERT_TRUE(history.loaded(state(history.KEPT), switcher));
     EXPECT_EQ(switcher.progress.polls, 7u) << "a state saved twice is remembered as it was the last time";
 }
 

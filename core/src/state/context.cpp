@@ -3,7 +3,7 @@
 namespace trevane::state {
 namespace {
 
-thread_local LoadContext* CONTEXT = nullptr;
+thread_local const LoadContext* CONTEXT = nullptr;
 
 } // namespace
 

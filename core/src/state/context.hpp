@@ -19,8 +19,8 @@ public:
     const cartridge::Memory chr;
 
     /// How much shorter the records written so far are than outside a save: each memory left out would have taken
-    /// its bytes and their count.
-    u64 left_out = 0;
+    /// its bytes and their count. A tally, not a part of what the context tells.
+    mutable u64 left_out = 0;
 };
 
 namespace rom_bytes {
